@@ -1,0 +1,126 @@
+#include "app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/automation.h"
+#include "platform/content.h"
+#include "platform/engine.h"
+#include "platform/local_ads.h"
+#include "platform/window.h"
+
+#ifndef BALLWORKS_CONTENT_DIR
+#define BALLWORKS_CONTENT_DIR "content"
+#endif
+
+namespace bw {
+
+namespace fs = std::filesystem;
+
+std::string DefaultContentDir(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+    fs::path beside = exe.parent_path() / "content";
+    if (!ec && fs::exists(beside / "build.json", ec)) return beside.string();
+    return BALLWORKS_CONTENT_DIR;
+}
+
+std::vector<std::string> CheckContentTree(const std::string& dir) {
+    std::vector<std::string> lines;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        lines.push_back(dir + ": no such content directory");
+        return lines;
+    }
+    EngineConfig config;
+    config.contentDir = dir;
+    Engine scratch(std::move(config));
+    for (auto& e : scratch.loader().CheckAll()) lines.push_back(e.Text());
+    return lines;
+}
+
+bool StartGame(Engine& engine, int index, std::string& error) {
+    auto report = [&](const std::vector<ContentError>& errors) {
+        for (auto& e : errors) error += (error.empty() ? "" : "\n") + e.Text();
+        return errors.empty();
+    };
+    if (index < 0 || index >= static_cast<int>(engine.buildList().size())) {
+        error = "scene " + std::to_string(index) + " is not in the build list (0 to " +
+                std::to_string(static_cast<int>(engine.buildList().size()) - 1) + ")";
+        return false;
+    }
+    if (!report(engine.LoadSceneNow(0))) return false;
+    if (index == 0) return true;
+    // Arriving from the menus: the survivors of the main menu are already running.
+    engine.Frame(1.0f / 60.0f);
+    return report(engine.LoadSceneNow(index));
+}
+
+int RunApp(const Options& options) {
+    auto problems = CheckContentTree(options.content);
+    if (options.check || !problems.empty()) {
+        for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+        if (!problems.empty()) {
+            if (!options.check) std::fprintf(stderr, "ballworks: the content has problems; the game will not start\n");
+            return 2;
+        }
+        std::printf("content OK: %s\n", options.content.c_str());
+        return 0;
+    }
+
+    EngineConfig config;
+    config.contentDir = options.content;
+    config.screenWidth = options.width;
+    config.screenHeight = options.height;
+    if (!options.headless) config.audio = CreateMixerAudio();
+    Engine engine(std::move(config));
+    LocalAdOptions ads;
+    ads.loadDelay = options.adDelay;
+    ads.failBanner = options.adFail == "banner" || options.adFail == "all";
+    ads.failInterstitial = options.adFail == "interstitial" || options.adFail == "all";
+    engine.SetAdClient(CreateLocalAdClient(engine.assets(), ads));
+
+    std::string error;
+    if (!StartGame(engine, options.scene.value_or(0), error)) {
+        std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+        return 2;
+    }
+
+    if (options.headless) {
+        if (!options.script) {
+            std::fprintf(stderr, "ballworks: --headless needs --script FILE (or - for standard input)\n");
+            return 2;
+        }
+        ScriptPlayer player;
+        player.label = *options.script == "-" ? "standard input" : *options.script;
+        player.shot = [&engine](const std::string& path, std::string& why) {
+            return WriteScreenshot(engine, path, why);
+        };
+        bool loaded = false;
+        if (*options.script == "-") {
+            loaded = player.Load(std::cin, error);
+        } else {
+            std::ifstream in(*options.script);
+            if (!in) {
+                std::fprintf(stderr, "ballworks: cannot read script %s\n", options.script->c_str());
+                return 2;
+            }
+            loaded = player.Load(in, error);
+        }
+        if (!loaded) {
+            std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+            return 2;
+        }
+        return RunScriptHeadless(engine, player, std::cout, std::cerr);
+    }
+
+    WindowOptions w;
+    w.width = options.width;
+    w.height = options.height;
+    w.fullscreen = options.fullscreen;
+    return RunWindow(engine, w, nullptr);
+}
+
+}  // namespace bw

@@ -1,0 +1,124 @@
+#include "options.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace bw {
+
+const char* Usage() {
+    return "usage: ballworks [--window WxH] [--fullscreen] [--content DIR]\n"
+           "       ballworks --headless [--content DIR] [--scene N] [--script FILE|-] [--window WxH]\n"
+           "       ballworks --autoplay [--headless] [--colour R|G|W|WR]\n"
+           "       ballworks --check [--content DIR]\n"
+           "  --ad-delay S            seconds the house ads take to load (default 1)\n"
+           "  --ad-fail banner|interstitial|all   make those ad loads fail\n";
+}
+
+namespace {
+bool ParseInt(std::string_view s, int& out) {
+    if (s.empty() || s.size() > 9) return false;
+    int v = 0;
+    size_t i = 0;
+    bool neg = s[0] == '-';
+    if (neg) i = 1;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    out = neg ? -v : v;
+    return true;
+}
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--check") o.check = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--content") {
+            const char* v = value("a directory");
+            if (!v) return false;
+            o.content = v;
+        } else if (a == "--scene") {
+            const char* v = value("a build index");
+            int n = 0;
+            if (!v) return false;
+            if (!ParseInt(v, n) || n < 0) {
+                error = "--scene needs a build index (0, 1, 2, ...), not '" + std::string(v) + "'";
+                return false;
+            }
+            o.scene = n;
+        } else if (a == "--script") {
+            const char* v = value("a file (or - for standard input)");
+            if (!v) return false;
+            o.script = v;
+        } else if (a == "--window") {
+            const char* v = value("a size WxH");
+            if (!v) return false;
+            std::string_view s = v;
+            size_t x = s.find('x');
+            int w = 0, h = 0;
+            if (x == std::string_view::npos || !ParseInt(s.substr(0, x), w) || !ParseInt(s.substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = "--window needs a size like 1280x720, not '" + std::string(s) + "'";
+                return false;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (a == "--colour" || a == "--color") {
+            const char* v = value("R, G, W or WR");
+            if (!v) return false;
+            std::string c = v;
+            if (c != "R" && c != "G" && c != "W" && c != "WR") {
+                error = "--colour must be R, G, W or WR, not '" + c + "'";
+                return false;
+            }
+            o.colour = c;
+        } else if (a == "--ad-delay") {
+            const char* v = value("seconds");
+            if (!v) return false;
+            char* end = nullptr;
+            float d = std::strtof(v, &end);
+            if (!end || *end || !std::isfinite(d) || d < 0) {
+                error = "--ad-delay needs a number of seconds, not '" + std::string(v) + "'";
+                return false;
+            }
+            o.adDelay = d;
+        } else if (a == "--ad-fail") {
+            const char* v = value("banner, interstitial or all");
+            if (!v) return false;
+            std::string f = v;
+            if (f != "banner" && f != "interstitial" && f != "all") {
+                error = "--ad-fail must be banner, interstitial or all, not '" + f + "'";
+                return false;
+            }
+            o.adFail = f;
+        } else {
+            error = "unknown option '" + std::string(a) + "'";
+            return false;
+        }
+    }
+    if (o.script && !o.headless) {
+        error = "--script runs headless: add --headless";
+        return false;
+    }
+    if (o.scene && !o.headless) {
+        error = "--scene is for headless runs: add --headless";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bw

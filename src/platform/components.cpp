@@ -1,0 +1,353 @@
+#include "components.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "behaviour.h"
+#include "engine.h"
+#include "physics.h"
+#include "ui.h"
+
+namespace bw {
+
+// ---- fields -----------------------------------------------------------------
+
+void SpriteRenderer::Fields(FieldBinder& f) {
+    f("sprite", sprite);
+    f("order", order);
+    f("color", color);
+    f("flipX", flipX);
+}
+
+void UiImage::Fields(FieldBinder& f) {
+    f("sprite", sprite);
+    f("anchor", anchor);
+    f("offset", offset);
+    f("size", size);
+    f("color", color);
+    f("order", order);
+}
+
+void UiButton::Fields(FieldBinder& f) {
+    f("target", target);
+    f("behaviour", behaviour);
+    f("operation", operation);
+    f("argument", argument);
+    f("hasArgument", hasArgument);
+}
+
+void Collider::Fields(FieldBinder& f) {
+    f("trigger", trigger);
+    f("offset", offset);
+    f("density", density);
+    f("friction", friction);
+    f("bounciness", bounciness);
+}
+
+void BoxCollider::Fields(FieldBinder& f) {
+    Collider::Fields(f);
+    f("size", size);
+}
+
+void CircleCollider::Fields(FieldBinder& f) {
+    Collider::Fields(f);
+    f("radius", radius);
+}
+
+void PolygonCollider::Fields(FieldBinder& f) {
+    Collider::Fields(f);
+    f("points", points);
+}
+
+void EdgeCollider::Fields(FieldBinder& f) {
+    Collider::Fields(f);
+    f("points", points);
+}
+
+void RigidBody::Fields(FieldBinder& f) {
+    f("type", type);
+    f("constraints", constraints);
+    f("gravityScale", gravityScale);
+    f("linearDamping", linearDamping);
+    f("angularDamping", angularDamping);
+}
+
+void WheelJoint::Fields(FieldBinder& f) {
+    f("connected", connected);
+    f("anchor", anchor);
+    f("axis", axis);
+    f("useMotor", useMotor);
+    f("motorSpeed", motorSpeed);
+    f("maxMotorTorque", maxMotorTorque);
+    f("frequency", frequency);
+    f("dampingRatio", dampingRatio);
+}
+
+void AudioSource::Fields(FieldBinder& f) {
+    f("clip", clip);
+    f("volume", volume);
+    f("loop", loop);
+    f("playOnWake", playOnWake);
+}
+
+void Animator::Fields(FieldBinder& f) { f("controller", controller); }
+
+void ParticleEmitter::Fields(FieldBinder& f) {
+    f("sprite", sprite);
+    f("playOnWake", playOnWake);
+    f("loop", loop);
+    f("duration", duration);
+    f("rate", rate);
+    f("burst", burst);
+    f("lifetime", lifetime);
+    f("speed", speed);
+    f("speedRandom", speedRandom);
+    f("direction", direction);
+    f("spread", spread);
+    f("gravity", gravity);
+    f("sizeStart", sizeStart);
+    f("sizeEnd", sizeEnd);
+    f("colorStart", colorStart);
+    f("colorEnd", colorEnd);
+    f("spin", spin);
+    f("order", order);
+    f("seed", seed);
+}
+
+void Camera::Fields(FieldBinder& f) {
+    f("halfHeight", halfHeight);
+    f("background", background);
+}
+
+// ---- colliders and bodies -----------------------------------------------------
+
+Collider::~Collider() = default;
+void Collider::OnAttached() { engine().physics().AddCollider(*this); }
+void Collider::OnLiveChanged(bool live) { engine().physics().SetColliderLive(*this, live); }
+void Collider::OnRemoved() { engine().physics().RemoveCollider(*this); }
+
+static bool HasWord(const std::string& list, const char* word) {
+    std::stringstream ss(list);
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+        item.erase(std::remove(item.begin(), item.end(), ' '), item.end());
+        if (item == word || item == "all") return true;
+    }
+    return false;
+}
+
+BodyType RigidBody::bodyType() const {
+    if (type == "kinematic") return BodyType::Kinematic;
+    if (type == "static") return BodyType::Static;
+    return BodyType::Dynamic;
+}
+bool RigidBody::freezeX() const { return HasWord(constraints, "x"); }
+bool RigidBody::freezeY() const { return HasWord(constraints, "y"); }
+bool RigidBody::freezeRotation() const { return HasWord(constraints, "rotation"); }
+
+void RigidBody::SetType(BodyType t) {
+    type = t == BodyType::Kinematic ? "kinematic" : t == BodyType::Static ? "static" : "dynamic";
+    engine().physics().RebuildBody(gameObject());
+}
+void RigidBody::SetConstraints(const std::string& c) {
+    constraints = c;
+    engine().physics().RebuildBody(gameObject());
+}
+Vec2 RigidBody::velocity() const { return engine().physics().Velocity(gameObject()); }
+void RigidBody::SetVelocity(Vec2 v) { engine().physics().SetVelocity(gameObject(), v); }
+void RigidBody::OnAttached() { engine().physics().RebuildBody(gameObject()); }
+void RigidBody::OnLiveChanged(bool) { engine().physics().RebuildBody(gameObject()); }
+void RigidBody::OnRemoved() { engine().physics().RebuildBody(gameObject()); }
+
+WheelJoint::~WheelJoint() = default;
+void WheelJoint::SetMotorEnabled(bool on) {
+    useMotor = on;
+    engine().physics().UpdateJoint(*this);
+}
+void WheelJoint::SetMotorSpeed(float degreesPerSecond) {
+    motorSpeed = degreesPerSecond;
+    engine().physics().UpdateJoint(*this);
+}
+void WheelJoint::OnLiveChanged(bool live) {
+    if (live) engine().physics().AddJoint(*this);
+    else engine().physics().RemoveJoint(*this);
+}
+void WheelJoint::OnRemoved() { engine().physics().RemoveJoint(*this); }
+
+// ---- audio -------------------------------------------------------------------
+
+void AudioSource::Play() {
+    playing_ = true;
+    time_ = 0;
+    engine().audio().Play(*this);
+}
+
+void AudioSource::Stop() {
+    if (playing_) engine().audio().Stop(*this);
+    playing_ = false;
+    time_ = 0;
+}
+
+void AudioSource::AdvanceClock(float dt) {
+    if (!playing_) return;
+    time_ += dt;
+    float len = clip.length();
+    if (len <= 0) {
+        MarkFinished();
+    } else if (time_ >= len) {
+        if (loop) time_ = std::fmod(time_, len);
+        else MarkFinished();
+    }
+}
+
+void AudioSource::OnAttached() { engine().RegisterAudioSource(this); }
+void AudioSource::OnLiveChanged(bool live) {
+    if (live && playOnWake && clip) Play();
+    if (!live) Stop();
+}
+void AudioSource::OnRemoved() {
+    Stop();
+    engine().UnregisterAudioSource(this);
+}
+
+void NullAudio::Update(float dt, const std::vector<AudioSource*>& sources) {
+    if (paused_) return;
+    for (AudioSource* s : sources) s->AdvanceClock(dt);
+}
+
+// ---- camera ------------------------------------------------------------------
+
+float Camera::PixelsPerUnit() const {
+    return static_cast<float>(engine().screenHeight()) / (2 * halfHeight);
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    const Engine& e = engine();
+    float ppu = PixelsPerUnit();
+    Vec3 c = gameObject().position();
+    return {c.x + (screen.x - e.screenWidth() * 0.5f) / ppu, c.y - (screen.y - e.screenHeight() * 0.5f) / ppu,
+            c.z + screen.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    const Engine& e = engine();
+    float ppu = PixelsPerUnit();
+    Vec3 c = gameObject().position();
+    return {e.screenWidth() * 0.5f + (world.x - c.x) * ppu, e.screenHeight() * 0.5f - (world.y - c.y) * ppu,
+            world.z - c.z};
+}
+
+// ---- UI ----------------------------------------------------------------------
+
+bool UiAnchor(const char* name, Vec2& out) {
+    static const std::pair<const char*, Vec2> kAnchors[] = {
+        {"center", {0.5f, 0.5f}},   {"top", {0.5f, 0}},         {"bottom", {0.5f, 1}},
+        {"left", {0, 0.5f}},        {"right", {1, 0.5f}},       {"top-left", {0, 0}},
+        {"top-right", {1, 0}},      {"bottom-left", {0, 1}},    {"bottom-right", {1, 1}},
+    };
+    for (auto& [n, v] : kAnchors)
+        if (std::string(n) == name) {
+            out = v;
+            return true;
+        }
+    return false;
+}
+
+ScreenRect UiRect(const UiImage& image, float screenW, float screenH) {
+    Vec2 a{0.5f, 0.5f};
+    UiAnchor(image.anchor.c_str(), a);
+    float scale = screenH / kUiHeight;
+    float cx = a.x * screenW + image.offset.x * scale;
+    float cy = a.y * screenH - image.offset.y * scale;
+    float w = image.size.x * scale, h = image.size.y * scale;
+    return {cx - w / 2, cy - h / 2, w, h};
+}
+
+ScreenRect UiRect(const UiImage& image, const Engine& engine) {
+    return UiRect(image, static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
+}
+
+// ---- operations ----------------------------------------------------------------
+
+namespace {
+class OperationFinder : public OperationBinder {
+public:
+    explicit OperationFinder(const std::string& name) : name_(name) {}
+    void operator()(const char* n, std::function<void()> op) override {
+        if (name_ == n) plain = std::move(op);
+    }
+    void operator()(const char* n, std::function<void(const std::string&)> op) override {
+        if (name_ == n) withText = std::move(op);
+    }
+    std::function<void()> plain;
+    std::function<void(const std::string&)> withText;
+
+private:
+    const std::string& name_;
+};
+}  // namespace
+
+bool InvokeOperation(Behaviour& b, const std::string& name, const std::string* argument) {
+    OperationFinder f(name);
+    b.Operations(f);
+    if (argument && f.withText) {
+        f.withText(*argument);
+        return true;
+    }
+    if (!argument && f.plain) {
+        f.plain();
+        return true;
+    }
+    return false;
+}
+
+int OperationArity(Behaviour& b, const std::string& name) {
+    OperationFinder f(name);
+    b.Operations(f);
+    return f.plain ? 0 : f.withText ? 1 : -1;
+}
+
+// ---- registry ----------------------------------------------------------------
+
+template <class T>
+static Registry::Factory Make() {
+    return [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+}
+
+Registry::Registry() {
+    Add(SpriteRenderer::kTypeName, Make<SpriteRenderer>(), false);
+    Add(UiImage::kTypeName, Make<UiImage>(), false);
+    Add(UiButton::kTypeName, Make<UiButton>(), false);
+    Add(BoxCollider::kTypeName, Make<BoxCollider>(), false);
+    Add(CircleCollider::kTypeName, Make<CircleCollider>(), false);
+    Add(PolygonCollider::kTypeName, Make<PolygonCollider>(), false);
+    Add(EdgeCollider::kTypeName, Make<EdgeCollider>(), false);
+    Add(RigidBody::kTypeName, Make<RigidBody>(), false);
+    Add(WheelJoint::kTypeName, Make<WheelJoint>(), false);
+    Add(AudioSource::kTypeName, Make<AudioSource>(), false);
+    Add(Animator::kTypeName, Make<Animator>(), false);
+    Add(ParticleEmitter::kTypeName, Make<ParticleEmitter>(), false);
+    Add(Camera::kTypeName, Make<Camera>(), false);
+}
+
+Registry& Registry::Global() {
+    static Registry registry;
+    return registry;
+}
+
+bool Registry::Add(const std::string& name, Factory factory, bool) {
+    factories_[name] = std::move(factory);
+    return true;
+}
+
+bool Registry::AddSetup(Setup setup) {
+    setups_.push_back(std::move(setup));
+    return true;
+}
+
+std::unique_ptr<Component> Registry::Create(const std::string& name) const {
+    auto it = factories_.find(name);
+    return it == factories_.end() ? nullptr : it->second();
+}
+
+}  // namespace bw

@@ -1,0 +1,296 @@
+// The engine's built-in components. Each is set from content by its fields.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets.h"
+#include "fields.h"
+#include "math.h"
+#include "object.h"
+
+namespace bw {
+
+// Draws a sprite at its object's world position, rotation and scale.
+// Pictures are drawn by `order` (higher on top), then nearer depth, then scene order.
+class SpriteRenderer : public Component {
+public:
+    static constexpr const char* kTypeName = "SpriteRenderer";
+    const char* TypeName() const override { return kTypeName; }
+    void Fields(FieldBinder& f) override;
+
+    bw::Sprite sprite;
+    int order = 0;
+    Color color;
+    bool flipX = false;
+};
+
+// Screen-space picture, anchored to a point of the screen and scaled with its height.
+// UI units: the screen is 1080 units high whatever its pixel size.
+class UiImage : public Component {
+public:
+    static constexpr const char* kTypeName = "UiImage";
+    const char* TypeName() const override { return kTypeName; }
+    void Fields(FieldBinder& f) override;
+
+    bw::Sprite sprite;
+    std::string anchor = "center";  // center, top, bottom, left, right, top-left, top-right, bottom-left, bottom-right
+    Vec2 offset;                    // UI units from the anchor, y up
+    Vec2 size{100, 100};            // UI units
+    Color color;
+    int order = 0;                  // among UI images; higher on top
+};
+
+// Makes a UiImage on the same object a button that runs a behaviour's
+// operation, found by class name on the `target` object, when tapped.
+class UiButton : public Component {
+public:
+    static constexpr const char* kTypeName = "UiButton";
+    const char* TypeName() const override { return kTypeName; }
+    void Fields(FieldBinder& f) override;
+
+    GameObject* target = nullptr;
+    std::string behaviour;
+    std::string operation;
+    std::string argument;
+    bool hasArgument = false;
+
+    bool pressed = false;  // the pointer went down on it and is still held
+};
+
+struct ColliderImpl;
+
+// 2D collision shape on an object. A solid collider pushes bodies; a trigger
+// only reports overlaps. Without a RigidBody the collider follows its object.
+class Collider : public Component {
+public:
+    ~Collider() override;
+    void Fields(FieldBinder& f) override;
+
+    bool trigger = false;
+    Vec2 offset;
+    float density = 1;
+    float friction = 0.4f;
+    float bounciness = 0;
+
+    ColliderImpl* impl = nullptr;  // owned by Physics
+
+protected:
+    void OnAttached() override;
+    void OnLiveChanged(bool live) override;
+    void OnRemoved() override;
+};
+
+class BoxCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "BoxCollider";
+    const char* TypeName() const override { return kTypeName; }
+    void Fields(FieldBinder& f) override;
+    Vec2 size{1, 1};
+};
+
+class CircleCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "CircleCollider";
+    const char* TypeName() const override { return kTypeName; }
+    void Fields(FieldBinder& f) override;
+    float radius = 0.5f;
+};
+
+// A convex polygon of 3 to 8 points, in the object's own space.
+class PolygonCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "PolygonCollider";
+    const char* TypeName() const override { return kTypeName; }
+    void Fields(FieldBinder& f) override;
+    std::vector<Vec2> points;
+};
+
+// An open line of segments; never contains a point, so it is never tapped.
+class EdgeCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "EdgeCollider";
+    const char* TypeName() const override { return kTypeName; }
+    void Fields(FieldBinder& f) override;
+    std::vector<Vec2> points;
+};
+
+enum class BodyType { Dynamic, Kinematic, Static };
+
+// Simulated motion for the colliders of its object.
+class RigidBody : public Component {
+public:
+    static constexpr const char* kTypeName = "RigidBody";
+    const char* TypeName() const override { return kTypeName; }
+    void Fields(FieldBinder& f) override;
+
+    std::string type = "dynamic";         // dynamic, kinematic, static
+    std::string constraints = "none";     // none, x, y, rotation, all, or a list "x,rotation"
+    float gravityScale = 1;
+    float linearDamping = 0;
+    float angularDamping = 0.05f;
+
+    BodyType bodyType() const;
+    bool freezeX() const;
+    bool freezeY() const;
+    bool freezeRotation() const;
+
+    // Run-time changes, applied to the simulation at once.
+    void SetType(BodyType t);
+    void SetConstraints(const std::string& c);
+    Vec2 velocity() const;
+    void SetVelocity(Vec2 v);
+
+protected:
+    void OnAttached() override;
+    void OnLiveChanged(bool live) override;
+    void OnRemoved() override;
+};
+
+struct JointImpl;
+
+// A wheel joint between this object's body and the `connected` object's body,
+// with a motor that can be switched on and off.
+class WheelJoint : public Component {
+public:
+    static constexpr const char* kTypeName = "WheelJoint";
+    const char* TypeName() const override { return kTypeName; }
+    ~WheelJoint() override;
+    void Fields(FieldBinder& f) override;
+
+    GameObject* connected = nullptr;
+    Vec2 anchor;                 // in this object's space
+    Vec2 axis{0, 1};             // suspension axis, world space
+    bool useMotor = false;
+    float motorSpeed = 0;        // degrees per second
+    float maxMotorTorque = 1000;
+    float frequency = 4;         // suspension stiffness, Hz
+    float dampingRatio = 0.7f;
+
+    void SetMotorEnabled(bool on);
+    void SetMotorSpeed(float degreesPerSecond);
+
+    JointImpl* impl = nullptr;  // owned by Physics
+
+protected:
+    void OnLiveChanged(bool live) override;
+    void OnRemoved() override;
+};
+
+// A sound on an object. The audio backend plays it; headless runs keep its state.
+class AudioSource : public Component {
+public:
+    static constexpr const char* kTypeName = "AudioSource";
+    const char* TypeName() const override { return kTypeName; }
+    void Fields(FieldBinder& f) override;
+
+    AudioClip clip;
+    float volume = 1;        // 0..1
+    bool loop = false;
+    bool playOnWake = false; // starts by itself whenever its object becomes active
+
+    void Play();             // from the start
+    void Stop();
+    bool isPlaying() const { return playing_; }
+    float time() const { return time_; }  // seconds into the clip
+
+    // Backend bookkeeping.
+    int channel = -1;
+    void AdvanceClock(float dt);
+    void MarkFinished() { playing_ = false; time_ = 0; }
+
+protected:
+    void OnAttached() override;
+    void OnLiveChanged(bool live) override;
+    void OnRemoved() override;
+
+private:
+    bool playing_ = false;
+    float time_ = 0;
+};
+
+struct AnimatorState;
+
+// Plays keyframed clips from an animation file (<content>/animations/<controller>.json).
+// Enabling it plays the default state; triggers move between states.
+class Animator : public Component {
+public:
+    static constexpr const char* kTypeName = "Animator";
+    const char* TypeName() const override { return kTypeName; }
+    Animator();
+    ~Animator() override;
+    void Fields(FieldBinder& f) override;
+
+    std::string controller;   // animation file name, without extension
+    std::string lastTrigger;  // for the dump
+
+    void SetTrigger(const std::string& name);
+    void Advance(float dt);   // called by the engine every frame while live
+
+    std::unique_ptr<AnimatorState> state;
+
+protected:
+    void OnLiveChanged(bool live) override;
+};
+
+struct ParticleState;
+
+// Emits sprite particles from its object.
+class ParticleEmitter : public Component {
+public:
+    static constexpr const char* kTypeName = "ParticleEmitter";
+    const char* TypeName() const override { return kTypeName; }
+    ParticleEmitter();
+    ~ParticleEmitter() override;
+    void Fields(FieldBinder& f) override;
+
+    bw::Sprite sprite;
+    bool playOnWake = true;
+    bool loop = false;
+    float duration = 1;          // seconds of emission per play
+    float rate = 0;              // particles per second while emitting
+    int burst = 0;               // particles at the start of each play
+    float lifetime = 1;          // seconds
+    float speed = 3;             // start speed, units per second
+    float speedRandom = 0.5f;    // 0..1, fraction of speed varied
+    float direction = 90;        // degrees
+    float spread = 360;          // degrees around direction
+    float gravity = 0;           // units per second squared, downward
+    float sizeStart = 0.4f, sizeEnd = 0.1f;
+    Color colorStart, colorEnd{1, 1, 1, 0};
+    float spin = 180;            // degrees per second, random sign
+    int order = 100;             // drawing order
+    int seed = 1;
+
+    void Play();
+    void Stop();                 // ends emission; live particles finish
+    bool isPlaying() const;      // emitting
+    int liveParticles() const;
+    void Advance(float dt);      // called by the engine every frame while live
+
+    std::unique_ptr<ParticleState> state;
+
+protected:
+    void OnLiveChanged(bool live) override;
+};
+
+// The main camera: orthographic, showing `halfHeight` world units above and
+// below its position; wider screens see more at the sides.
+class Camera : public Component {
+public:
+    static constexpr const char* kTypeName = "Camera";
+    const char* TypeName() const override { return kTypeName; }
+    void Fields(FieldBinder& f) override;
+
+    float halfHeight = 5;
+    Color background{0.55f, 0.8f, 0.95f, 1};
+
+    // Screen points are pixels from the top-left corner; z of a screen point is
+    // the depth in front of the camera.
+    Vec3 ScreenToWorldPoint(Vec3 screen) const;
+    Vec3 WorldToScreenPoint(Vec3 world) const;
+    float PixelsPerUnit() const;
+};
+
+}  // namespace bw

@@ -1,0 +1,514 @@
+#include "engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "behaviour.h"
+#include "components.h"
+#include "content.h"
+#include "physics.h"
+#include "registry.h"
+#include "ui.h"
+
+namespace bw {
+
+namespace {
+// Waits end in the first frame whose clock has reached them; the margin keeps
+// sums of 1/60 s from missing a whole-second mark by a rounding error.
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+std::string ContentError::Text() const {
+    std::string s = file;
+    if (!object.empty()) s += ": " + object;
+    return s + ": " + message;
+}
+
+Engine::Engine(EngineConfig config)
+    : contentDir_(config.contentDir),
+      assets_(config.contentDir),
+      screenWidth_(config.screenWidth),
+      screenHeight_(config.screenHeight) {
+    audio_ = config.audio ? std::move(config.audio) : std::make_unique<NullAudio>();
+    ads_ = std::move(config.ads);
+    physics_ = std::make_unique<Physics>(*this);
+    loader_ = std::make_unique<ContentLoader>(*this);
+    std::vector<ContentError> errors;
+    buildList_ = loader_->ReadBuildList(errors);
+    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
+    for (auto& setup : Registry::Global().setups()) setup(*this);
+}
+
+Engine::~Engine() {
+    for (auto& fn : onShutdown) fn();
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    // Let every behaviour say goodbye while the engine is whole.
+    for (auto& o : objects_)
+        if (!o->destroyed_) DestroyNow(o.get());
+    objects_.clear();
+    graveyard_.clear();
+}
+
+// ---- scenes ---------------------------------------------------------------
+
+bool Engine::LoadScene(int index) {
+    if (index < 0 || index >= static_cast<int>(buildList_.size())) {
+        std::fprintf(stderr, "ballworks: scene %d is not in the build list (0 to %d); load refused\n", index,
+                     static_cast<int>(buildList_.size()) - 1);
+        return false;
+    }
+    pendingScene_ = index;
+    return true;
+}
+
+std::vector<ContentError> Engine::LoadSceneNow(int index) {
+    std::vector<ContentError> errors;
+    if (index < 0 || index >= static_cast<int>(buildList_.size())) {
+        errors.push_back({"content/build.json", "",
+                          "scene " + std::to_string(index) + " is not in the build list"});
+        return errors;
+    }
+    DoLoad(index, &errors);
+    return errors;
+}
+
+void Engine::DoLoad(int index, std::vector<ContentError>* errors) {
+    pendingScene_.reset();
+    // Everything but the survivors goes, with its routines.
+    for (auto& o : objects_)
+        if (!o->destroyed_ && !o->parent_ && !o->survivesLoad_) DestroyNow(o.get());
+    EndOfFrame();  // moves the dead to the graveyard
+    graveyard_.clear();
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [this](const DelayedDestroy& d) { return FindById(d.id) == nullptr; }),
+                   delayed_.end());
+    pressedId_ = 0;
+    pressedButton_ = nullptr;
+    sceneIndex_ = index;
+    std::vector<ContentError> local;
+    loader_->LoadScene(buildList_[static_cast<size_t>(index)], errors ? *errors : local);
+    for (auto& e : local) std::fprintf(stderr, "%s\n", e.Text().c_str());
+}
+
+// ---- objects --------------------------------------------------------------
+
+GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
+    GameObject* o = CreateUnadopted(name, parent);
+    o->adopted_ = true;
+    o->RefreshLive();
+    return o;
+}
+
+GameObject* Engine::CreateUnadopted(const std::string& name, GameObject* parent) {
+    auto o = std::unique_ptr<GameObject>(new GameObject(*this, nextId_++, name));
+    GameObject* raw = o.get();
+    objects_.push_back(std::move(o));
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(raw);
+    }
+    return raw;
+}
+
+void Engine::ActivateCreated(GameObject* root) {
+    std::function<void(GameObject*)> adopt = [&](GameObject* o) {
+        o->adopted_ = true;
+        for (auto* c : o->children_) adopt(c);
+    };
+    adopt(root);
+    root->RefreshLive();
+}
+
+GameObject* Engine::Find(const std::string& name) const {
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->name == name && o->activeInScene()) return o.get();
+    return nullptr;
+}
+
+GameObject* Engine::FindById(std::uint64_t id) const {
+    if (id == 0) return nullptr;
+    for (auto& o : objects_)
+        if (o->id_ == id) return o->destroyed_ ? nullptr : o.get();
+    return nullptr;
+}
+
+GameObject* Engine::Instantiate(const std::string& templateName) {
+    std::vector<ContentError> errors;
+    GameObject* root = loader_->InstantiateTemplate(templateName, errors);
+    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
+    return root;
+}
+
+void Engine::Destroy(GameObject* object, float delay) {
+    if (!object || object->destroyed_) return;
+    if (delay > 0) {
+        delayed_.push_back({time_.time + delay, object->id_});
+        return;
+    }
+    if (object->destroyQueued_) return;
+    object->destroyQueued_ = true;
+    toDestroy_.push_back(object);
+}
+
+void Engine::DestroyImmediate(GameObject* object) {
+    if (object && !object->destroyed_) DestroyNow(object);
+}
+
+void Engine::DestroyComponent(Component* component) {
+    if (!component) return;
+    if (std::find(componentsToDestroy_.begin(), componentsToDestroy_.end(), component) !=
+        componentsToDestroy_.end())
+        return;
+    componentsToDestroy_.push_back(component);
+    // A collider leaves the simulation and tap picking now, not at the frame's end.
+    if (auto* c = dynamic_cast<Collider*>(component)) physics_->RemoveCollider(*c);
+}
+
+void Engine::DestroyNow(GameObject* object) {
+    // Children first, so a behaviour's OnDestroy still sees its parent.
+    for (size_t i = object->children_.size(); i-- > 0;) {
+        GameObject* c = object->children_[i];
+        if (!c->destroyed_) DestroyNow(c);
+    }
+    bool wasLive = object->activeInScene();
+    object->destroyed_ = true;
+    if (wasLive) ObjectLiveChanged(*object, false);
+    for (auto& c : object->components_) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            KillRoutines(b);
+            if (object->created_) b->OnDestroy();
+        }
+        c->OnRemoved();
+    }
+    if (pressedId_ == object->id_) pressedId_ = 0;
+    if (pressedButton_ && &pressedButton_->gameObject() == object) pressedButton_ = nullptr;
+}
+
+std::vector<GameObject*> Engine::Objects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (auto& o : objects_)
+        if (!o->destroyed_) out.push_back(o.get());
+    return out;
+}
+
+Camera* Engine::mainCamera() const {
+    Camera* first = nullptr;
+    for (auto& o : objects_) {
+        if (o->destroyed_ || !o->activeInScene()) continue;
+        if (auto* c = o->Get<Camera>()) {
+            if (o->name == "Main Camera") return c;
+            if (!first) first = c;
+        }
+    }
+    return first;
+}
+
+void Engine::SetScreenSize(int w, int h) {
+    screenWidth_ = std::max(1, w);
+    screenHeight_ = std::max(1, h);
+}
+
+void Engine::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    audio_->SetPaused(paused);
+}
+
+GameObject* Engine::pressedObject() const { return FindById(pressedId_); }
+
+void Engine::AddDumpSection(const std::string& key, DumpSection fill) {
+    for (auto& s : dumpSections_)
+        if (s.first == key) {
+            s.second = std::move(fill);
+            return;
+        }
+    dumpSections_.emplace_back(key, std::move(fill));
+}
+
+void Engine::ForEachLive(const std::function<void(Component&)>& fn) const {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInScene()) continue;
+        for (size_t k = 0; k < o->components_.size(); ++k)
+            if (o->components_[k]->enabled()) fn(*o->components_[k]);
+    }
+}
+
+// ---- lifecycle ------------------------------------------------------------
+
+void Engine::ObjectLiveChanged(GameObject& object, bool live) {
+    for (size_t i = 0; i < object.components_.size(); ++i) object.components_[i]->UpdateLive();
+    if (!live)
+        for (auto& c : object.components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) KillRoutines(b);
+}
+
+void Engine::RunCreate(GameObject& object) {
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        if (object.destroyed_ || !object.activeInScene()) return;
+        if (auto* b = dynamic_cast<Behaviour*>(object.components_[i].get())) b->OnCreate();
+    }
+}
+
+void Engine::RegisterAudioSource(AudioSource* s) { audioSources_.push_back(s); }
+
+void Engine::UnregisterAudioSource(AudioSource* s) {
+    audioSources_.erase(std::remove(audioSources_.begin(), audioSources_.end(), s), audioSources_.end());
+}
+
+// ---- routines -------------------------------------------------------------
+
+void Engine::StartRoutine(Behaviour& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return;
+    if (!owner.gameObject().activeInScene()) {  // an inactive object runs no routines
+        h.destroy();
+        return;
+    }
+    routines_.push_back({h, &owner, 0, false, true});
+    size_t index = routines_.size() - 1;
+    h.resume();  // the first step runs at once
+    RoutineEntry& e = routines_[index];
+    e.running = false;
+    if (h.done() || e.dead) {
+        e.dead = true;
+        return;
+    }
+    e.due = time_.time + h.promise().wait;
+}
+
+void Engine::KillRoutines(const Behaviour* owner) {
+    for (auto& r : routines_)
+        if (r.owner == owner) r.dead = true;
+}
+
+int Engine::RunningRoutines(const Behaviour* owner) const {
+    int n = 0;
+    for (auto& r : routines_)
+        if (!r.dead && (!owner || r.owner == owner)) ++n;
+    return n;
+}
+
+void Engine::ResumeRoutines() {
+    size_t count = routines_.size();  // routines started from here wait for the next frame
+    for (size_t i = 0; i < count; ++i) {
+        if (routines_[i].dead || routines_[i].due > time_.time + kTimeEpsilon) continue;
+        Routine::Handle h = routines_[i].handle;
+        routines_[i].running = true;
+        h.resume();
+        RoutineEntry& e = routines_[i];  // the vector may have grown
+        e.running = false;
+        if (h.done()) e.dead = true;
+        if (!e.dead) e.due = time_.time + h.promise().wait;
+    }
+    CompactRoutines();
+}
+
+void Engine::CompactRoutines() {
+    auto it = std::remove_if(routines_.begin(), routines_.end(), [](RoutineEntry& r) {
+        if (!r.dead || r.running) return false;
+        r.handle.destroy();
+        return true;
+    });
+    routines_.erase(it, routines_.end());
+}
+
+void Behaviour::StartRoutine(Routine routine) { engine().StartRoutine(*this, std::move(routine)); }
+
+// ---- the frame ------------------------------------------------------------
+
+void Engine::Frame(float realDt) {
+    bool blocked = ads_ && ads_->Blocking();
+    time_.unscaledDeltaTime = realDt;
+    time_.deltaTime = (paused_ || blocked) ? 0.0f : realDt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    ++time_.frame;
+
+    if (ads_) ads_->Update(realDt);
+    RouteInput();
+    UpdateBehaviours();
+    StepPhysics();
+    ResumeRoutines();
+    float dt = time_.deltaTime;
+    ForEachLive([dt](Component& c) {
+        if (auto* a = dynamic_cast<Animator*>(&c)) a->Advance(dt);
+        else if (auto* p = dynamic_cast<ParticleEmitter*>(&c)) p->Advance(dt);
+    });
+    audio_->Update(dt, audioSources_);
+    EndOfFrame();
+}
+
+void Engine::RouteInput() {
+    input_.BeginFrame();
+    if (ads_ && ads_->Blocking()) {
+        ads_->Pointer(input_.PointerPressed(), input_.PointerReleased(), input_.PointerPosition());
+        input_.Reset();
+        return;
+    }
+    Vec2 screen = input_.PointerPosition();
+    if (input_.PointerPressed()) {
+        if (UiButton* button = ButtonAt(screen)) {
+            pressedButton_ = button;
+            pressedButtonId_ = button->gameObject().id();
+            button->pressed = true;
+        } else if (Camera* cam = mainCamera()) {
+            Vec3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+            if (Collider* c = physics_->OverlapPoint(w.xy())) {
+                GameObject& o = c->gameObject();
+                pressedId_ = o.id();
+                for (size_t i = 0; i < o.components_.size(); ++i)
+                    if (auto* b = dynamic_cast<Behaviour*>(o.components_[i].get()); b && b->IsLive())
+                        b->OnPointerDown();
+            }
+        }
+    }
+    if (pressedButton_) {
+        bool over = ButtonAt(screen) == pressedButton_;
+        if (input_.PointerReleased()) {
+            UiButton* b = pressedButton_;
+            pressedButton_ = nullptr;
+            b->pressed = false;
+            if (over && FindById(pressedButtonId_)) ClickButton(*b);
+        }
+        input_.ConsumePointer();  // the world never sees a press that a button took
+        return;
+    }
+    if (GameObject* o = FindById(pressedId_)) {
+        if (input_.PointerHeld())
+            for (size_t i = 0; i < o->components_.size(); ++i)
+                if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()); b && b->IsLive())
+                    b->OnPointerDrag();
+        if (input_.PointerReleased()) {
+            pressedId_ = 0;
+            for (size_t i = 0; i < o->components_.size(); ++i)
+                if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()); b && b->IsLive())
+                    b->OnPointerUp();
+        }
+    } else if (!input_.PointerHeld()) {
+        pressedId_ = 0;
+    }
+}
+
+UiButton* Engine::ButtonAt(Vec2 screen) const {
+    UiButton* best = nullptr;
+    int bestOrder = 0;
+    for (auto& o : objects_) {
+        if (o->destroyed_ || !o->activeInScene()) continue;
+        auto* b = o->Get<UiButton>();
+        auto* img = o->Get<UiImage>();
+        if (!b || !img || !b->enabled() || !img->enabled()) continue;
+        if (!UiRect(*img, *this).Contains(screen)) continue;
+        if (!best || img->order >= bestOrder) {
+            best = b;
+            bestOrder = img->order;
+        }
+    }
+    return best;
+}
+
+void Engine::ClickButton(UiButton& button) {
+    GameObject* target = button.target ? button.target : &button.gameObject();
+    if (target->destroyed()) return;
+    for (auto& c : target->components_) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (!b || button.behaviour != b->TypeName()) continue;
+        InvokeOperation(*b, button.operation, button.hasArgument ? &button.argument : nullptr);
+        return;
+    }
+}
+
+void Engine::UpdateBehaviours() {
+    size_t count = objects_.size();
+    std::vector<Behaviour*> live;
+    live.reserve(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_ || !o->activeInScene()) continue;
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled()) live.push_back(b);
+    }
+    for (Behaviour* b : live) {
+        if (b->started_ || !b->IsLive()) continue;
+        b->started_ = true;
+        b->OnStart();
+    }
+    for (Behaviour* b : live)
+        if (b->started_ && b->IsLive()) b->OnUpdate();
+}
+
+void Engine::StepPhysics() {
+    std::vector<Contact> begun;
+    physics_->Simulate(time_.deltaTime, begun);
+    for (const Contact& c : begun) DeliverContact(c);
+}
+
+void Engine::DeliverContact(const Contact& c) {
+    auto deliver = [&](Collider& self, Collider& other) {
+        GameObject& o = self.gameObject();
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+            if (!b || !b->IsLive() || !other.IsLive()) continue;
+            if (c.trigger) b->OnTriggerBegin(other);
+            else b->OnCollisionBegin(other);
+        }
+    };
+    if (!c.a->IsLive() || !c.b->IsLive()) return;
+    deliver(*c.a, *c.b);
+    deliver(*c.b, *c.a);
+}
+
+void Engine::EndOfFrame() {
+    for (size_t i = 0; i < delayed_.size();) {
+        if (delayed_[i].due <= time_.time + kTimeEpsilon) {
+            if (GameObject* o = FindById(delayed_[i].id)) Destroy(o);
+            delayed_.erase(delayed_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    for (size_t i = 0; i < toDestroy_.size(); ++i)  // OnDestroy may queue more
+        if (!toDestroy_[i]->destroyed_) DestroyNow(toDestroy_[i]);
+    toDestroy_.clear();
+
+    for (Component* c : componentsToDestroy_) {
+        GameObject& o = c->gameObject();
+        auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                               [c](auto& p) { return p.get() == c; });
+        if (it == o.components_.end()) continue;
+        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            KillRoutines(b);
+            b->OnDestroy();
+        }
+        c->OnRemoved();
+        std::unique_ptr<Component> owned = std::move(*it);
+        o.components_.erase(it);
+        CompactRoutines();
+        // Freed now: nothing may hold a pointer to a removed component.
+    }
+    componentsToDestroy_.clear();
+
+    // Dead objects leave the scene order; their memory waits for the next load.
+    bool any = false;
+    for (auto& o : objects_) any = any || o->destroyed_;
+    if (any) {
+        CompactRoutines();
+        for (auto& o : objects_) {
+            if (!o->destroyed_) continue;
+            if (o->parent_ && !o->parent_->destroyed_) {
+                auto& sib = o->parent_->children_;
+                sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
+            }
+            graveyard_.push_back(std::move(o));
+        }
+        objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    }
+
+    if (pendingScene_) DoLoad(*pendingScene_, nullptr);
+}
+
+}  // namespace bw

@@ -1,0 +1,220 @@
+// The engine: the scene's objects, the frame, scenes and templates from
+// content, and the subsystems behaviours use (time, input, physics, audio, ads).
+//
+// One frame, in order:
+//   1. input: pointer press routed to the topmost collider, drag and release to
+//      the pressed object; UI buttons; key and pointer state for polling
+//   2. start of behaviours not yet started, then every live behaviour's update
+//   3. physics in fixed steps, then trigger-begin and collision-begin events
+//   4. timed routines whose waits have ended resume
+//   5. destruction, delayed destruction and a requested scene load
+// Drawing happens outside the frame, in the window backend or for a screenshot.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "ads.h"
+#include "assets.h"
+#include "audio.h"
+#include "input.h"
+#include "math.h"
+#include "object.h"
+#include "routine.h"
+
+namespace bw {
+
+class Behaviour;
+class Camera;
+class Collider;
+class Physics;
+class AudioSource;
+class ContentLoader;
+class UiButton;
+struct Contact;
+
+struct Time {
+    double time = 0;              // scaled game time since the engine started, seconds
+    float deltaTime = 0;          // scaled time of this frame
+    float unscaledDeltaTime = 0;  // real time of this frame
+    float timeScale = 1;
+    std::uint64_t frame = 0;
+};
+
+constexpr int kSleepNever = -1;
+
+struct Settings {
+    int sleepTimeout = 0;  // 0: the system's own; kSleepNever keeps the screen on
+    bool quit = false;
+};
+
+struct EngineConfig {
+    std::string contentDir;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    std::unique_ptr<AudioBackend> audio;  // NullAudio when empty
+    std::unique_ptr<AdClient> ads;        // none when empty
+};
+
+// A problem in content: the file and the object path it concerns.
+struct ContentError {
+    std::string file;
+    std::string object;
+    std::string message;
+    std::string Text() const;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- scenes --------------------------------------------------------
+    // Names of the scenes by build index, from content/build.json.
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    // Asks for scene `index` to replace the current one at the end of this frame.
+    // An index outside the build list is refused: false, and a message on stderr.
+    bool LoadScene(int index);
+    // Loads at once, outside a frame (start-up, tests). Errors in content are returned.
+    std::vector<ContentError> LoadSceneNow(int index);
+    int CurrentSceneIndex() const { return sceneIndex_; }
+
+    // ---- objects -------------------------------------------------------
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    // An object active in the scene with exactly this name, first in scene order.
+    GameObject* Find(const std::string& name) const;
+    // A new instance of a template, named "<template>(Clone)", without a parent.
+    // nullptr (with a message on stderr) when the template is missing or broken.
+    GameObject* Instantiate(const std::string& templateName);
+    // Destroys an object and its children at the end of this frame, or after `delay` seconds.
+    void Destroy(GameObject* object, float delay = 0);
+    // Removes an object at once: it gets no further handler calls of any kind.
+    void DestroyImmediate(GameObject* object);
+    // Removes a single component at the end of this frame; a collider stops
+    // taking part in contacts and tap picking at once.
+    void DestroyComponent(Component* component);
+    // Every object in scene order, surviving ones included.
+    std::vector<GameObject*> Objects() const;
+
+    // ---- subsystems ----------------------------------------------------
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Settings& settings() { return settings_; }
+    Input& input() { return input_; }
+    const Input& input() const { return input_; }
+    Physics& physics() { return *physics_; }
+    const Physics& physics() const { return *physics_; }
+    Assets& assets() { return assets_; }
+    AudioBackend& audio() { return *audio_; }
+    AdClient* ads() { return ads_.get(); }
+    void SetAdClient(std::unique_ptr<AdClient> client) { ads_ = std::move(client); }
+    // The camera of the object named "Main Camera", else the first camera; nullptr if none.
+    Camera* mainCamera() const;
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void SetScreenSize(int w, int h);
+    void Quit() { settings_.quit = true; }
+    // Paused while the app is in the background: game time stands still.
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+
+    // ---- the frame -----------------------------------------------------
+    void Frame(float realDt);
+    // The object that took the last pointer press, while the pointer is held.
+    GameObject* pressedObject() const;
+    const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
+    void ForEachLive(const std::function<void(Component&)>& fn) const;
+
+    // ---- game hooks ----------------------------------------------------
+    // Extra sections of the state dump ("globals", "ads"), filled by the game.
+    using DumpSection = std::function<void(nlohmann::ordered_json& out)>;
+    void AddDumpSection(const std::string& key, DumpSection fill);
+    const std::vector<std::pair<std::string, DumpSection>>& dumpSections() const { return dumpSections_; }
+    // Called when the engine is about to go away, so game statics can let go of it.
+    std::vector<std::function<void()>> onShutdown;
+
+    ContentLoader& loader() { return *loader_; }
+
+    // ---- engine internals, used by components --------------------------
+    void RegisterAudioSource(AudioSource* s);
+    void UnregisterAudioSource(AudioSource* s);
+    void StartRoutine(Behaviour& owner, Routine routine);
+    int RunningRoutines(const Behaviour* owner = nullptr) const;
+    // For the loader: an object that stays out of the scene until ActivateCreated.
+    GameObject* CreateUnadopted(const std::string& name, GameObject* parent);
+    // Brings a freshly loaded tree into the scene: "when created" runs for its active objects.
+    void ActivateCreated(GameObject* root);
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct RoutineEntry {
+        Routine::Handle handle;
+        Behaviour* owner;
+        double due;
+        bool dead = false;
+        bool running = false;
+    };
+    struct DelayedDestroy {
+        double due;
+        std::uint64_t id;
+    };
+
+    std::string contentDir_;
+    Assets assets_;
+    std::unique_ptr<ContentLoader> loader_;
+    std::vector<std::string> buildList_;
+    int sceneIndex_ = -1;
+    std::optional<int> pendingScene_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // scene order
+    std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, freed at the next load
+    std::vector<GameObject*> toDestroy_;
+    std::vector<Component*> componentsToDestroy_;
+    std::vector<DelayedDestroy> delayed_;
+    std::uint64_t nextId_ = 1;
+
+    std::vector<RoutineEntry> routines_;
+    std::vector<AudioSource*> audioSources_;
+
+    Time time_;
+    Settings settings_;
+    Input input_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<AdClient> ads_;
+    int screenWidth_, screenHeight_;
+    bool paused_ = false;
+    std::uint64_t pressedId_ = 0;
+    UiButton* pressedButton_ = nullptr;
+    std::uint64_t pressedButtonId_ = 0;
+    std::vector<std::pair<std::string, DumpSection>> dumpSections_;
+
+    void RouteInput();
+    void UpdateBehaviours();
+    void StepPhysics();
+    void ResumeRoutines();
+    void EndOfFrame();
+    void DeliverContact(const Contact& c);
+    void ClickButton(UiButton& button);
+    UiButton* ButtonAt(Vec2 screen) const;
+    GameObject* FindById(std::uint64_t id) const;
+    void KillRoutines(const Behaviour* owner);
+    void ObjectLiveChanged(GameObject& object, bool live);
+    void RunCreate(GameObject& object);
+    void DestroyNow(GameObject* object);
+    void DoLoad(int index, std::vector<ContentError>* errors);
+    void CompactRoutines();
+};
+
+}  // namespace bw

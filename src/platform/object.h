@@ -1,0 +1,145 @@
+// Scene objects and their components.
+//
+// Every object of a scene is a GameObject: a name, an own active flag, a
+// transform relative to its parent, ordered children and a list of components.
+// An object is active in the scene only while it and all its parents are.
+// Objects are created and owned by the Engine; game code holds plain pointers.
+// A destroyed object stays readable (inert) until the next scene load, so a
+// stale pointer held by a behaviour never reads freed memory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "math.h"
+
+namespace bw {
+
+class Engine;
+class GameObject;
+class FieldBinder;
+
+// Something attached to a GameObject: a sprite renderer, a collider, a behaviour...
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // The name content uses for this kind of component ("SpriteRenderer", "Scene5Script").
+    virtual const char* TypeName() const = 0;
+    // Declares every field once: content sets them by name, the dump prints them.
+    virtual void Fields(FieldBinder&) {}
+
+    GameObject& gameObject() const { return *owner_; }
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled and on an object that is active in the scene.
+    bool IsLive() const;
+
+protected:
+    // Engine notifications for components that keep state elsewhere
+    // (physics bodies, playing sounds, emitters).
+    virtual void OnAttached() {}
+    virtual void OnLiveChanged(bool /*live*/) {}
+    virtual void OnRemoved() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class ContentLoader;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool live_ = false;  // last state reported through OnLiveChanged
+    void UpdateLive();
+};
+
+class GameObject {
+public:
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    std::string name;
+    Vec3 localPosition;         // relative to the parent; z is depth (larger is further away)
+    float localRotation = 0;    // degrees about z, counter-clockwise
+    Vec2 localScale{1, 1};
+
+    Engine& engine() const { return *engine_; }
+    std::uint64_t id() const { return id_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInScene() const;
+    void SetActive(bool active);
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    // The child at `index` in content order, or nullptr when there is none.
+    GameObject* Child(int index) const;
+    // "Parent/Child/Grandchild" from the scene root.
+    std::string Path() const;
+
+    // World-space transform.
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    float rotation() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T>
+    T* Get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetAll() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Adds a component at run time; a behaviour added to an active object is created at once.
+    template <class T>
+    T* Add() {
+        auto c = std::make_unique<T>();
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    void Attach(std::unique_ptr<Component> c);
+
+    // Marked to survive scene loads (only root objects can survive).
+    bool survivesLoad() const { return survivesLoad_; }
+    void SurviveLoads() { survivesLoad_ = true; }
+    bool destroyed() const { return destroyed_; }
+
+private:
+    friend class Engine;
+    friend class ContentLoader;
+    GameObject(Engine& engine, std::uint64_t id, std::string name);
+
+    Engine* engine_;
+    std::uint64_t id_;
+    bool activeSelf_ = true;
+    bool survivesLoad_ = false;
+    bool destroyed_ = false;
+    bool destroyQueued_ = false;
+    bool adopted_ = false;  // part of the scene (the loader has finished with it)
+    bool created_ = false;  // "when created" handlers have run
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Component*> componentsToRemove_;
+
+    void RefreshLive();  // re-evaluates live state of components here and below
+};
+
+}  // namespace bw

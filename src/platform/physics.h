@@ -1,0 +1,66 @@
+// 2D physics on Box2D, behind a small interface of our own.
+//
+// Every object with colliders gets one body: the RigidBody's type when it has
+// one, otherwise a body that follows the object's transform every frame (a
+// dragged piece, a wall, a trigger zone). Trigger overlaps are found by the
+// engine itself, so a trigger reports any collider entering it, with or
+// without bodies on either side.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "math.h"
+
+namespace bw {
+
+class Engine;
+class Collider;
+class RigidBody;
+class WheelJoint;
+class GameObject;
+
+struct Contact {
+    Collider* a;
+    Collider* b;
+    bool trigger;  // a trigger overlap, else two solids touching
+};
+
+class Physics {
+public:
+    explicit Physics(Engine& engine);
+    ~Physics();
+
+    Vec2 gravity{0, -9.81f};
+    static constexpr float kStep = 1.0f / 60.0f;
+
+    // The collider that contains `point`: the topmost in drawing order when
+    // several do (drawing order, then nearer depth, then later in the scene).
+    Collider* OverlapPoint(Vec2 point) const;
+    // Every collider that contains `point`, topmost first.
+    std::vector<Collider*> OverlapPointAll(Vec2 point) const;
+
+    // Engine-side: advance by scaled time, collect begin events.
+    void Simulate(float dt, std::vector<Contact>& begun);
+    void Clear();
+
+    // Component bookkeeping.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void SetColliderLive(Collider& c, bool live);
+    void RebuildBody(GameObject& object);  // a rigid body was added, removed or changed
+    void SetBodyLive(GameObject& object, bool live);
+    void AddJoint(WheelJoint& j);
+    void RemoveJoint(WheelJoint& j);
+    void UpdateJoint(WheelJoint& j);
+    Vec2 Velocity(const GameObject& object) const;
+    void SetVelocity(GameObject& object, Vec2 v);
+    int BodyCount() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bw

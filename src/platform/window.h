@@ -1,0 +1,30 @@
+// The window backend (SDL2): a real window, touch and mouse, sound, drawing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace bw {
+
+class Engine;
+class AudioBackend;
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+};
+
+// Opens the window and runs the game until it quits. `beforeFrame` runs before
+// every frame (the attract mode feeds its script through it). Returns the exit
+// code; with no display it says so in one line and returns 1.
+int RunWindow(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& beforeFrame);
+
+// Sound through SDL_mixer; nullptr (with a message) when no audio device opens.
+std::unique_ptr<AudioBackend> CreateMixerAudio();
+
+// Draws the current frame with the software renderer and writes it as a PNG.
+bool WriteScreenshot(Engine& engine, const std::string& path, std::string& error);
+
+}  // namespace bw

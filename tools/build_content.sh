@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the game's content tree: scenes, templates, animations and demo
+# scripts are copied; sprites and sounds are generated from our own sources.
+# Generators run again only when their sources are newer than their output.
+set -euo pipefail
+src="$1/content"
+tools="$1/tools"
+out="$2"
+mkdir -p "$out"
+
+# Data files: mirror them (removed sources disappear from the output too).
+for d in scenes templates animations demo; do
+  rm -rf "$out/$d.tmp"
+  if [ -d "$src/$d" ]; then cp -r "$src/$d" "$out/$d.tmp"; else mkdir -p "$out/$d.tmp"; fi
+  rm -rf "$out/$d"; mv "$out/$d.tmp" "$out/$d"
+done
+for f in build.json sprites.json; do
+  if [ -f "$src/$f" ]; then cp "$src/$f" "$out/$f"; else rm -f "$out/$f"; fi
+done
+
+newer() {  # newer STAMP FILE...: true when any FILE is newer than STAMP (or STAMP is missing)
+  local stamp="$1"; shift
+  [ -f "$stamp" ] || return 0
+  [ -n "$(find "$@" -newer "$stamp" -print -quit 2>/dev/null)" ]
+}
+
+if [ -f "$tools/make_art.py" ]; then
+  art_sources=("$tools/make_art.py")
+  [ -d "$src/art" ] && art_sources+=("$src/art")
+  if newer "$out/.art-stamp" "${art_sources[@]}"; then
+    mkdir -p "$out/sprites"
+    python3 "$tools/make_art.py" "$src/art" "$out/sprites"
+    touch "$out/.art-stamp"
+  fi
+fi
+if [ -f "$tools/make_sounds.sh" ]; then
+  if newer "$out/.sound-stamp" "$tools/make_sounds.sh"; then
+    mkdir -p "$out/sounds"
+    bash "$tools/make_sounds.sh" "$out/sounds"
+    touch "$out/.sound-stamp"
+  fi
+fi
