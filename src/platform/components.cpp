@@ -124,6 +124,11 @@ void Camera::Fields(FieldBinder& f) {
 Collider::~Collider() = default;
 void Collider::OnAttached() { engine().physics().AddCollider(*this); }
 void Collider::OnLiveChanged(bool live) { engine().physics().SetColliderLive(*this, live); }
+void Collider::Rebuild() {
+    if (!IsLive()) return;
+    engine().physics().SetColliderLive(*this, false);
+    engine().physics().SetColliderLive(*this, true);
+}
 void Collider::OnRemoved() { engine().physics().RemoveCollider(*this); }
 
 static bool HasWord(const std::string& list, const char* word) {

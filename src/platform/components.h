@@ -76,6 +76,10 @@ public:
 
     ColliderImpl* impl = nullptr;  // owned by Physics
 
+    // Shapes are built when a collider comes to life; call this after changing
+    // its size, points or trigger flag at run time.
+    void Rebuild();
+
 protected:
     void OnAttached() override;
     void OnLiveChanged(bool live) override;

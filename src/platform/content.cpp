@@ -313,11 +313,12 @@ GameObject* ContentLoader::Build(const json& spec, GameObject* parent, const std
             return nullptr;
         }
         std::string tfile = "templates/" + tname + ".json";
-        auto doc = Document(tfile, errors);
-        if (!doc) {
-            errors.push_back({label, where, "no template \"" + tname + "\""});
+        if (!TemplateExists(tname)) {
+            errors.push_back({label, where, "no template \"" + tname + "\" (" + tfile + ")"});
             return nullptr;
         }
+        auto doc = Document(tfile, errors);
+        if (!doc) return nullptr;
         Pending inner;
         inner.templateStack = pending.templateStack;
         inner.templateStack.push_back(tname);

@@ -1,0 +1,78 @@
+// The executable's command line: automation runs, the content check, bad input.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "engine_test_util.h"
+
+namespace bw::test {
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;
+};
+
+CliRun Execute(const std::string& args, const std::string& stdinText = "") {
+    std::string input = ::testing::TempDir() + "bw_cli_stdin.txt";
+    std::ofstream(input) << stdinText;
+    std::string cmd = std::string(BW_EXECUTABLE) + " " + args + " < " + input + " 2>&1";
+    CliRun r{0, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, "popen failed"};
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+const std::string kBasic = "--content " + Fixture("basic");
+
+TEST(Cli, HeadlessScriptsAreDeterministic) {
+    const std::string script = "dump\nwait 1.5\ntap 0 -4\ndrag 0 2 3 2 0.25\ndump\nframes 7\ndump\n";
+    CliRun a = Execute("--headless " + kBasic + " --script -", script);
+    CliRun b = Execute("--headless " + kBasic + " --script -", script);
+    ASSERT_EQ(a.code, 0) << a.out;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 3);
+    EXPECT_NE(a.out.find("\"frame\":0,"), std::string::npos);
+    EXPECT_NE(a.out.find("\"path\":\"Group/Inner\""), std::string::npos);
+}
+
+TEST(Cli, StartsAtAGivenSceneAsIfJustArrived) {
+    CliRun r = Execute("--headless " + kBasic + " --scene 1 --script -", "dump\n");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("\"scene\":1"), std::string::npos);
+    EXPECT_NE(r.out.find("\"name\":\"Marker\""), std::string::npos);
+}
+
+TEST(Cli, BadInputGivesOneClearMessageAndAFailingExit) {
+    struct Case {
+        std::string args, stdinText, expected;
+    };
+    const Case cases[] = {
+        {"--headless " + kBasic + " --script -", "wait 1\nfly 3\n", "line 2: unknown command 'fly'"},
+        {"--headless " + kBasic + " --script -", "tap 1\n", "line 1: usage: tap X Y"},
+        {"--headless " + kBasic + " --script -", "click Nothing\n", "line 1: click: no active UI button named"},
+        {"--headless " + kBasic + " --script /no/such/file", "", "cannot read script /no/such/file"},
+        {"--headless " + kBasic + " --scene 7 --script -", "", "scene 7 is not in the build list"},
+        {"--headless --scene x", "", "--scene needs a build index"},
+        {"--window 12", "", "--window needs a size like 1280x720"},
+        {"--frobnicate", "", "unknown option '--frobnicate'"},
+        {"--check --content /no/such/dir", "", "/no/such/dir: no such content directory"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Execute(c.args, c.stdinText);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << "\n" << r.out;
+    }
+    EXPECT_EQ(Execute("--check " + kBasic).code, 0);
+}
+
+}  // namespace
+}  // namespace bw::test

@@ -1,0 +1,86 @@
+// Content loading and checking: every broken file is named with its object.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/app.h"
+#include "engine_test_util.h"
+#include "platform/content.h"
+
+namespace bw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the basic fixture with one scene replaced.
+class BrokenTree {
+public:
+    explicit BrokenTree(const std::string& sceneText) {
+        dir_ = fs::temp_directory_path() / ("bw_broken_" + std::to_string(++counter_) + "_" +
+                                            std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        fs::remove_all(dir_);
+        fs::copy(Fixture("basic"), dir_, fs::copy_options::recursive);
+        std::ofstream(dir_ / "scenes" / "second.json") << sceneText;
+    }
+    ~BrokenTree() { fs::remove_all(dir_); }
+    std::string dir() const { return dir_.string(); }
+
+private:
+    fs::path dir_;
+    static inline int counter_ = 0;
+};
+
+TEST(Content, TheCheckerNamesFileObjectAndProblem) {
+    struct Case {
+        const char* scene;
+        const char* expected;  // a part of the one message
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "A", "components": [{"type": "Wobbler"}]}]})",
+         "second.json: A: unknown component or behaviour 'Wobbler'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "sise": [1, 1]}]}]})",
+         "second.json: A: BoxCollider has no field 'sise'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "trigger": "yes"}]}]})",
+         "second.json: A: BoxCollider.trigger must be true or false"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "nothing"}]}]})",
+         "second.json: A: SpriteRenderer.sprite: no sprite 'nothing'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "AudioSource", "clip": "hush"}]}]})",
+         "second.json: A: AudioSource.clip: no sound 'hush'"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [
+            {"type": "WheelJoint", "connected": "A/Missing"}]}]}]})",
+         "second.json: A/B: WheelJoint.connected: no object 'A/Missing' in this file"},
+        {R"({"objects": [{"name": "A", "template": "Nope"}]})", "second.json: A: no template \"Nope\""},
+        {R"({"objects": [{"name": "A", "colour": 3}]})", "second.json: A: unknown key 'colour'"},
+        {R"({"objects": [{"name": "A",)", "second.json: not valid JSON"},
+        {R"({"things": []})", "second.json: a scene must be {\"objects\": [...]}"},
+    };
+    for (const Case& c : cases) {
+        BrokenTree tree(c.scene);
+        auto lines = CheckContentTree(tree.dir());
+        ASSERT_EQ(lines.size(), 1u) << c.scene;
+        EXPECT_NE(lines[0].find(c.expected), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(tree.dir()), std::string::npos) << "the message names the file: " << lines[0];
+    }
+    EXPECT_TRUE(CheckContentTree(Fixture("basic")).empty());
+    EXPECT_EQ(CheckContentTree("/no/such/dir").size(), 1u);
+}
+
+TEST(Content, ComponentReferencesResolveByPathAndType) {
+    BrokenTree tree(R"({"objects": [
+      {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"name": "Rig", "children": [
+        {"name": "Wheel", "components": [{"type": "CircleCollider"}, {"type": "RigidBody"}]},
+        {"name": "Body", "components": [{"type": "BoxCollider"}, {"type": "RigidBody"},
+          {"type": "WheelJoint", "connected": "Rig/Wheel", "useMotor": true, "motorSpeed": -360}]}]}]})");
+    Engine engine(EngineConfig{tree.dir()});
+    ASSERT_TRUE(engine.LoadSceneNow(1).empty());
+    GameObject* body = engine.Find("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->Get<WheelJoint>()->connected, engine.Find("Wheel"));
+    RunFrames(engine, 30);
+    EXPECT_LT(engine.Find("Wheel")->localRotation, -10) << "the motor turns the wheel clockwise";
+}
+
+}  // namespace
+}  // namespace bw::test

@@ -1,0 +1,151 @@
+// Contacts, the point cast and pointer routing.
+#include <gtest/gtest.h>
+
+#include "engine_test_util.h"
+#include "platform/physics.h"
+
+namespace bw::test {
+namespace {
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Probe::Log().clear();
+        camera = engine.CreateObject("Main Camera");
+        camera->localPosition = {0, 0, -10};
+        camera->Add<Camera>();
+    }
+    GameObject* Box(const std::string& name, Vec2 at, Vec2 size, bool trigger = false) {
+        GameObject* o = engine.CreateObject(name);
+        o->localPosition = {at.x, at.y, 0};
+        auto* c = o->Add<BoxCollider>();
+        c->size = size;
+        c->trigger = trigger;
+        c->Rebuild();
+        return o;
+    }
+    Vec2 ScreenOf(Vec2 world) {
+        Vec3 s = engine.mainCamera()->WorldToScreenPoint({world.x, world.y, 0});
+        return {s.x, s.y};
+    }
+    Engine engine{FixtureConfig()};
+    GameObject* camera = nullptr;
+    std::vector<std::string>& log = Probe::Log();
+};
+
+TEST_F(PhysicsTest, TriggerBeginsOnceWhenAMovedBodylessColliderEnters) {
+    GameObject* zone = Box("Zone", {0, 0}, {2, 2}, true);
+    GameObject* piece = Box("Piece", {5, 0}, {1, 1});
+    AddProbe(zone, "zone");
+    AddProbe(piece, "piece");
+    RunFrames(engine, 2);
+    log.clear();
+
+    piece->localPosition = {0.5f, 0, 0};  // dragged in, no rigid body on either side
+    RunFrames(engine, 5);
+    EXPECT_EQ(log, (std::vector<std::string>{"zone:Trigger:Piece", "piece:Trigger:Zone"}));
+
+    piece->localPosition = {5, 0, 0};
+    RunFrames(engine, 2);
+    piece->localPosition = {0, 0, 0};
+    RunFrames(engine, 2);
+    EXPECT_EQ(Count(log, "zone:Trigger:Piece"), 2) << "leaving and coming back begins again";
+
+    engine.DestroyComponent(piece->Get<Collider>());
+    piece->localPosition = {5, 0, 0};
+    RunFrames(engine, 2);
+    piece->localPosition = {0, 0, 0};
+    RunFrames(engine, 2);
+    EXPECT_EQ(Count(log, "zone:Trigger:Piece"), 2) << "a removed collider takes part in nothing";
+}
+
+TEST_F(PhysicsTest, CollisionBeginsWhenABodyLandsAndDynamicBodiesMove) {
+    GameObject* floor = Box("Floor", {0, -3}, {10, 1});
+    GameObject* ball = engine.CreateObject("Ball");
+    ball->localPosition = {0, 0, 0};
+    ball->Add<CircleCollider>();
+    ball->Add<RigidBody>();
+    AddProbe(ball, "ball");
+    AddProbe(floor, "floor");
+    RunFrames(engine, 120);
+    EXPECT_EQ(Count(log, "ball:Collision:Floor"), 1);
+    EXPECT_EQ(Count(log, "floor:Collision:Ball"), 1);
+    EXPECT_NEAR(ball->position().y, -2.0f, 0.05f) << "resting on the floor's top at -2.5, radius 0.5";
+
+    ball->Get<RigidBody>()->SetConstraints("x");
+    ball->localPosition = {1, 3, 0};  // placed by code: the body follows
+    RunFrames(engine, 60);
+    EXPECT_NEAR(ball->position().x, 1.0f, 1e-4f);
+    EXPECT_LT(ball->position().y, 3.0f);
+}
+
+TEST_F(PhysicsTest, PointCastTakesTheTopmostByOrderThenDepthThenSceneOrder) {
+    GameObject* back = Box("Back", {0, 0}, {4, 4});
+    GameObject* front = Box("Front", {0, 0}, {2, 2});
+    EXPECT_EQ(&engine.physics().OverlapPoint({0, 0})->gameObject(), front) << "later in the scene wins a tie";
+    back->localPosition.z = -1;  // nearer the camera
+    EXPECT_EQ(&engine.physics().OverlapPoint({0, 0})->gameObject(), back);
+    back->Add<SpriteRenderer>()->order = 0;
+    front->Add<SpriteRenderer>()->order = 5;
+    EXPECT_EQ(&engine.physics().OverlapPoint({0, 0})->gameObject(), front) << "drawing order comes first";
+    EXPECT_EQ(&engine.physics().OverlapPoint({1.5f, 0})->gameObject(), back);
+    EXPECT_EQ(engine.physics().OverlapPoint({3, 3}), nullptr);
+    engine.DestroyComponent(front->Get<Collider>());
+    EXPECT_EQ(&engine.physics().OverlapPoint({0, 0})->gameObject(), back) << "a removed collider is not picked";
+    front->SetActive(false);
+    back->SetActive(false);
+    EXPECT_EQ(engine.physics().OverlapPoint({0, 0}), nullptr);
+}
+
+TEST_F(PhysicsTest, PointerPressGoesToTheColliderAndDragAndReleaseFollowIt) {
+    GameObject* piece = Box("Piece", {0, 0}, {1, 1});
+    AddProbe(piece, "piece");
+    engine.Frame(kDt);
+    log.clear();
+    Input& in = engine.input();
+    in.QueuePointerDown(ScreenOf({3, 3}));  // empty space
+    engine.Frame(kDt);
+    in.QueuePointerUp(ScreenOf({3, 3}));
+    engine.Frame(kDt);
+    EXPECT_TRUE(log.empty());
+
+    in.QueuePointerDown(ScreenOf({0.2f, 0.1f}));
+    engine.Frame(kDt);
+    EXPECT_TRUE(in.PointerPressed());
+    in.QueuePointerMove(ScreenOf({6, 4}));  // far off the piece, still held
+    engine.Frame(kDt);
+    EXPECT_FALSE(in.PointerPressed()) << "pressed only in the frame it went down";
+    in.QueuePointerUp(ScreenOf({6, 4}));
+    engine.Frame(kDt);
+    EXPECT_EQ(log, (std::vector<std::string>{"piece:Down", "piece:Drag", "piece:Drag", "piece:Up"}));
+
+    // A press and release queued within one frame still give one press and one release.
+    log.clear();
+    in.QueuePointerDown(ScreenOf({0, 0}));
+    in.QueuePointerUp(ScreenOf({0, 0}));
+    engine.Frame(kDt);
+    EXPECT_TRUE(in.PointerPressed());
+    engine.Frame(kDt);
+    EXPECT_TRUE(in.PointerReleased());
+    EXPECT_EQ(log, (std::vector<std::string>{"piece:Down", "piece:Drag", "piece:Up"}));
+}
+
+TEST_F(PhysicsTest, KeysReportHeldAndReleasedThisFrame) {
+    Input& in = engine.input();
+    in.QueueKey(kKeyBack, true);
+    engine.Frame(kDt);
+    EXPECT_TRUE(in.KeyHeld(kKeyBack));
+    EXPECT_TRUE(in.KeyPressed(kKeyBack));
+    engine.Frame(kDt);
+    EXPECT_TRUE(in.KeyHeld(kKeyBack));
+    EXPECT_FALSE(in.KeyPressed(kKeyBack));
+    in.QueueKey(kKeyBack, false);
+    engine.Frame(kDt);
+    EXPECT_TRUE(in.KeyReleased(kKeyBack));
+    EXPECT_FALSE(in.KeyHeld(kKeyBack));
+    engine.Frame(kDt);
+    EXPECT_FALSE(in.KeyReleased(kKeyBack));
+}
+
+}  // namespace
+}  // namespace bw::test
