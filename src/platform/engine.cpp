@@ -184,6 +184,7 @@ void Engine::DestroyNow(GameObject* object) {
         }
         c->OnRemoved();
     }
+    physics_->ForgetObject(*object);
     if (pressedId_ == object->id_) pressedId_ = 0;
     if (pressedButton_ && &pressedButton_->gameObject() == object) pressedButton_ = nullptr;
 }

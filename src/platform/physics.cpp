@@ -55,8 +55,21 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<WheelJoint*> joints;
     std::set<std::pair<std::uint64_t, std::uint64_t>> overlapping;  // trigger pairs by serial
     std::vector<Contact> solidBegun;
+    std::vector<GameObject*> dirty;  // bodies to rebuild before the next query or step
     std::uint64_t nextSerial = 1;
     float accumulator = 0;
+
+    void MarkDirty(GameObject& o) {
+        if (std::find(dirty.begin(), dirty.end(), &o) == dirty.end()) dirty.push_back(&o);
+    }
+    // Bodies are rebuilt once, when next needed, however many components changed.
+    void Flush() {
+        if (dirty.empty()) return;
+        std::vector<GameObject*> work;
+        work.swap(dirty);
+        for (GameObject* o : work)
+            if (!o->destroyed()) BuildBody(*o);
+    }
 
     explicit Impl(Engine& e) : engine(e) { world.SetContactListener(this); }
 
@@ -358,8 +371,10 @@ void Physics::SetColliderLive(Collider& c, bool live) {
     ci->live = live;
     GameObject& o = c.gameObject();
     if (live) {
-        if (BodyRec* rec = impl_->Body(o)) impl_->AddFixture(*ci, rec->body);
-        else impl_->BuildBody(o);
+        BodyRec* rec = impl_->Body(o);
+        bool pending = std::find(impl_->dirty.begin(), impl_->dirty.end(), &o) != impl_->dirty.end();
+        if (rec && !pending) impl_->AddFixture(*ci, rec->body);
+        else impl_->MarkDirty(o);
     } else {
         if (ci->fixture) ci->fixture->GetBody()->DestroyFixture(ci->fixture);
         ci->fixture = nullptr;
@@ -372,7 +387,13 @@ void Physics::SetColliderLive(Collider& c, bool live) {
 }
 
 void Physics::RebuildBody(GameObject& object) {
-    if (impl_->Body(object) || object.activeInScene()) impl_->BuildBody(object);
+    if (impl_->Body(object) || object.activeInScene()) impl_->MarkDirty(object);
+}
+
+void Physics::ForgetObject(GameObject& object) {
+    auto& d = impl_->dirty;
+    d.erase(std::remove(d.begin(), d.end(), &object), d.end());
+    impl_->DestroyBody(object);
 }
 
 void Physics::SetBodyLive(GameObject& object, bool) { RebuildBody(object); }
@@ -402,6 +423,7 @@ void Physics::UpdateJoint(WheelJoint& j) {
 }
 
 Vec2 Physics::Velocity(const GameObject& object) const {
+    impl_->Flush();
     auto it = impl_->bodies.find(const_cast<GameObject*>(&object));
     if (it == impl_->bodies.end()) return {};
     b2Vec2 v = it->second.body->GetLinearVelocity();
@@ -409,6 +431,7 @@ Vec2 Physics::Velocity(const GameObject& object) const {
 }
 
 void Physics::SetVelocity(GameObject& object, Vec2 v) {
+    impl_->Flush();
     if (BodyRec* rec = impl_->Body(object)) {
         rec->body->SetLinearVelocity(ToB2(v));
         rec->body->SetAwake(true);
@@ -418,6 +441,7 @@ void Physics::SetVelocity(GameObject& object, Vec2 v) {
 void Physics::Simulate(float dt, std::vector<Contact>& begun) {
     Impl& m = *impl_;
     m.world.SetGravity(ToB2(gravity));
+    m.Flush();
     m.SyncFromObjects();
     m.EnsureJoints();
     m.accumulator += dt;
@@ -448,6 +472,7 @@ std::vector<Collider*> Physics::OverlapPointAll(Vec2 point) const {
         }
     } q;
     q.p = ToB2(point);
+    impl_->Flush();
     impl_->SyncFromObjects();  // a tap sees objects where they are drawn this frame
     b2AABB box;
     box.lowerBound = {point.x - 1e-3f, point.y - 1e-3f};

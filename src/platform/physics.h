@@ -50,6 +50,7 @@ public:
     void SetColliderLive(Collider& c, bool live);
     void RebuildBody(GameObject& object);  // a rigid body was added, removed or changed
     void SetBodyLive(GameObject& object, bool live);
+    void ForgetObject(GameObject& object);  // the object is gone: drop its body now
     void AddJoint(WheelJoint& j);
     void RemoveJoint(WheelJoint& j);
     void UpdateJoint(WheelJoint& j);
