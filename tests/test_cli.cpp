@@ -17,7 +17,9 @@ struct CliRun {
 };
 
 CliRun Execute(const std::string& args, const std::string& stdinText = "") {
-    std::string input = ::testing::TempDir() + "bw_cli_stdin.txt";
+    // One file per test: ctest runs tests in parallel processes.
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string input = ::testing::TempDir() + "bw_cli_stdin_" + info->name() + ".txt";
     std::ofstream(input) << stdinText;
     std::string cmd = std::string(BW_EXECUTABLE) + " " + args + " < " + input + " 2>&1";
     CliRun r{0, ""};

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "platform/automation.h"
 #include "platform/content.h"
 #include "platform/engine.h"
@@ -80,6 +81,9 @@ int RunApp(const Options& options) {
     ads.loadDelay = options.adDelay;
     ads.failBanner = options.adFail == "banner" || options.adFail == "all";
     ads.failInterstitial = options.adFail == "interstitial" || options.adFail == "all";
+    ads.screenSize = [&engine] {
+        return Vec2{static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
+    };
     engine.SetAdClient(CreateLocalAdClient(engine.assets(), ads));
 
     std::string error;
@@ -87,6 +91,8 @@ int RunApp(const Options& options) {
         std::fprintf(stderr, "ballworks: %s\n", error.c_str());
         return 2;
     }
+
+    if (options.autoplay && options.headless) return RunAutoplayHeadless(engine, options.colour, std::cout, std::cerr);
 
     if (options.headless) {
         if (!options.script) {
@@ -120,7 +126,14 @@ int RunApp(const Options& options) {
     w.width = options.width;
     w.height = options.height;
     w.fullscreen = options.fullscreen;
-    return RunWindow(engine, w, nullptr);
+    if (!options.autoplay) return RunWindow(engine, w, nullptr);
+    // The attract mode: the game plays itself in real time, over and over.
+    Autoplay attract(options.colour, true, std::cout);
+    return RunWindow(engine, w, [&attract](Engine& e) {
+        if (attract.BeforeFrame(e)) return true;
+        if (attract.failed()) std::fprintf(stderr, "ballworks: autoplay: %s\n", attract.error().c_str());
+        return false;
+    });
 }
 
 }  // namespace bw

@@ -13,6 +13,8 @@ struct ContentCheck;
 
 class Behaviour : public Component {
 public:
+    Behaviour() : Component(ComponentKind::Behaviour) {}
+
     // Button operations that content can bind to UI buttons.
     virtual void Operations(OperationBinder&) {}
 

@@ -65,7 +65,7 @@ void EdgeCollider::Fields(FieldBinder& f) {
 }
 
 void RigidBody::Fields(FieldBinder& f) {
-    f("type", type);
+    f("bodyType", type);  // "type" names the component itself in content
     f("constraints", constraints);
     f("gravityScale", gravityScale);
     f("linearDamping", linearDamping);
@@ -112,6 +112,9 @@ void ParticleEmitter::Fields(FieldBinder& f) {
     f("spin", spin);
     f("order", order);
     f("seed", seed);
+    f("lifetimeRandom", lifetimeRandom);
+    f("radius", radius);
+    f("rotationRandom", rotationRandom);
 }
 
 void Camera::Fields(FieldBinder& f) {
@@ -146,9 +149,15 @@ BodyType RigidBody::bodyType() const {
     if (type == "static") return BodyType::Static;
     return BodyType::Dynamic;
 }
-bool RigidBody::freezeX() const { return HasWord(constraints, "x"); }
-bool RigidBody::freezeY() const { return HasWord(constraints, "y"); }
-bool RigidBody::freezeRotation() const { return HasWord(constraints, "rotation"); }
+const RigidBody::Frozen& RigidBody::ParsedConstraints() const {
+    if (frozen_.parsed != constraints) {
+        frozen_ = {constraints, HasWord(constraints, "x"), HasWord(constraints, "y"), HasWord(constraints, "rotation")};
+    }
+    return frozen_;
+}
+bool RigidBody::freezeX() const { return ParsedConstraints().x; }
+bool RigidBody::freezeY() const { return ParsedConstraints().y; }
+bool RigidBody::freezeRotation() const { return ParsedConstraints().rotation; }
 
 void RigidBody::SetType(BodyType t) {
     type = t == BodyType::Kinematic ? "kinematic" : t == BodyType::Static ? "static" : "dynamic";
@@ -222,8 +231,19 @@ void NullAudio::Update(float dt, const std::vector<AudioSource*>& sources) {
 
 // ---- camera ------------------------------------------------------------------
 
+namespace {
+constexpr float kDesignAspect = 16.0f / 9.0f;
+}
+
+float Camera::ViewHalfHeight() const {
+    const Engine& e = engine();
+    float aspect = static_cast<float>(e.screenWidth()) / static_cast<float>(e.screenHeight());
+    // Narrower than the design: grow the view until the design width fits.
+    return aspect < kDesignAspect ? halfHeight * kDesignAspect / aspect : halfHeight;
+}
+
 float Camera::PixelsPerUnit() const {
-    return static_cast<float>(engine().screenHeight()) / (2 * halfHeight);
+    return static_cast<float>(engine().screenHeight()) / (2 * ViewHalfHeight());
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {

@@ -129,16 +129,28 @@ public:
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
 
-    std::string type = "dynamic";         // dynamic, kinematic, static
+    std::string type = "dynamic";         // dynamic, kinematic, static (content: "bodyType")
     std::string constraints = "none";     // none, x, y, rotation, all, or a list "x,rotation"
     float gravityScale = 1;
     float linearDamping = 0;
     float angularDamping = 0.05f;
 
+    RigidBody() : Component(ComponentKind::RigidBody) {}
+
     BodyType bodyType() const;
     bool freezeX() const;
     bool freezeY() const;
     bool freezeRotation() const;
+
+private:
+    struct Frozen {
+        std::string parsed;
+        bool x = false, y = false, rotation = false;
+    };
+    mutable Frozen frozen_;  // `constraints` as last parsed
+    const Frozen& ParsedConstraints() const;
+
+public:
 
     // Run-time changes, applied to the simulation at once.
     void SetType(BodyType t);
@@ -232,6 +244,11 @@ public:
     void SetTrigger(const std::string& name);
     void Advance(float dt);   // called by the engine every frame while live
 
+    // The state playing now ("" before the file is loaded or when it has none)
+    // and the seconds since it began.
+    std::string currentState() const;
+    float stateTime() const;
+
     std::unique_ptr<AnimatorState> state;
 
 protected:
@@ -239,6 +256,15 @@ protected:
 };
 
 struct ParticleState;
+
+// One live particle of an emitter, in world space.
+struct Particle {
+    Vec2 position, velocity;  // units, units per second
+    float age = 0, life = 1;  // seconds
+    double born = 0;          // game time of its birth
+    float rotation = 0, spin = 0;  // degrees, degrees per second
+    float Progress() const;   // 0 at birth, 1 at the end of its life
+};
 
 // Emits sprite particles from its object.
 class ParticleEmitter : public Component {
@@ -266,11 +292,15 @@ public:
     float spin = 180;            // degrees per second, random sign
     int order = 100;             // drawing order
     int seed = 1;
+    float lifetimeRandom = 0;    // 0..1, fraction of lifetime varied
+    float radius = 0;            // particles start anywhere within this distance of the object
+    float rotationRandom = 0;    // degrees of random start rotation
 
     void Play();
     void Stop();                 // ends emission; live particles finish
     bool isPlaying() const;      // emitting
     int liveParticles() const;
+    const std::vector<Particle>& particles() const;
     void Advance(float dt);      // called by the engine every frame while live
 
     std::unique_ptr<ParticleState> state;
@@ -279,8 +309,14 @@ protected:
     void OnLiveChanged(bool live) override;
 };
 
+// Problems in the animation file <content>/animations/<controller>.json, one
+// line each; empty when it loads cleanly. For the content checker.
+std::vector<std::string> CheckAnimationFile(Assets& assets, const std::string& controller);
+
 // The main camera: orthographic, showing `halfHeight` world units above and
-// below its position; wider screens see more at the sides.
+// below its position; wider screens see more at the sides. A screen narrower
+// than 16:9 sees more above and below instead, so the 16:9 design area
+// (halfHeight * 16/9 units either side) is never cut.
 class Camera : public Component {
 public:
     static constexpr const char* kTypeName = "Camera";
@@ -295,6 +331,8 @@ public:
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     Vec3 WorldToScreenPoint(Vec3 world) const;
     float PixelsPerUnit() const;
+    // Half the height of the view in world units on the current screen (at least halfHeight).
+    float ViewHalfHeight() const;
 };
 
 }  // namespace bw

@@ -337,8 +337,8 @@ void Engine::Frame(float realDt) {
     ResumeRoutines();
     float dt = time_.deltaTime;
     ForEachLive([dt](Component& c) {
-        if (auto* a = dynamic_cast<Animator*>(&c)) a->Advance(dt);
-        else if (auto* p = dynamic_cast<ParticleEmitter*>(&c)) p->Advance(dt);
+        if (c.kind() == ComponentKind::Animator) static_cast<Animator&>(c).Advance(dt);
+        else if (c.kind() == ComponentKind::Particles) static_cast<ParticleEmitter&>(c).Advance(dt);
     });
     audio_->Update(dt, audioSources_);
     EndOfFrame();
@@ -425,13 +425,13 @@ void Engine::ClickButton(UiButton& button) {
 
 void Engine::UpdateBehaviours() {
     size_t count = objects_.size();
-    std::vector<Behaviour*> live;
-    live.reserve(count * 2);
+    std::vector<Behaviour*>& live = liveBehaviours_;
+    live.clear();
     for (size_t i = 0; i < count; ++i) {
         GameObject* o = objects_[i].get();
         if (o->destroyed_ || !o->activeInScene()) continue;
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabled()) live.push_back(b);
+            if (c->kind() == ComponentKind::Behaviour && c->enabled()) live.push_back(static_cast<Behaviour*>(c.get()));
     }
     for (Behaviour* b : live) {
         if (b->started_ || !b->IsLive()) continue;

@@ -185,6 +185,7 @@ private:
     std::uint64_t nextId_ = 1;
 
     std::vector<RoutineEntry> routines_;
+    std::vector<Behaviour*> liveBehaviours_;  // this frame's, reused to spare allocations
     std::vector<AudioSource*> audioSources_;
 
     Time time_;

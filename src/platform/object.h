@@ -22,10 +22,14 @@ class GameObject;
 class FieldBinder;
 
 // Something attached to a GameObject: a sprite renderer, a collider, a behaviour...
+// Kinds the engine asks about every frame; a plain tag is far cheaper than dynamic_cast.
+enum class ComponentKind : unsigned char { Other, Behaviour, Animator, Particles, RigidBody };
+
 class Component {
 public:
     virtual ~Component() = default;
-    Component() = default;
+    explicit Component(ComponentKind kind = ComponentKind::Other) : kind_(kind) {}
+    ComponentKind kind() const { return kind_; }
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -54,6 +58,7 @@ private:
     friend class Engine;
     friend class ContentLoader;
     GameObject* owner_ = nullptr;
+    ComponentKind kind_;
     bool enabled_ = true;
     bool live_ = false;  // last state reported through OnLiveChanged
     void UpdateLive();

@@ -28,6 +28,7 @@ namespace {
 
 struct BodyRec {
     b2Body* body = nullptr;
+    RigidBody* rigidBody = nullptr;  // the live RigidBody the body was built from, if any
     bool dynamic = false;
     b2Vec2 lastPosition{0, 0};  // what we last wrote to the object, to notice teleports
     float lastAngle = 0;
@@ -135,6 +136,7 @@ struct Physics::Impl : public b2ContactListener {
         BodyRec rec;
         rec.body = world.CreateBody(&def);
         rec.dynamic = def.type == b2_dynamicBody;
+        rec.rigidBody = rb;
         rec.lastPosition = def.position;
         rec.lastAngle = def.angle;
         rec.frozen = def.position;
@@ -216,9 +218,8 @@ struct Physics::Impl : public b2ContactListener {
 
     void ApplyConstraints(bool afterStep) {
         for (auto& [obj, rec] : bodies) {
-            if (!rec.dynamic) continue;
-            RigidBody* rb = obj->Get<RigidBody>();
-            if (!rb) continue;
+            if (!rec.dynamic || !rec.rigidBody) continue;
+            RigidBody* rb = rec.rigidBody;
             bool fx = rb->freezeX(), fy = rb->freezeY();
             if (!fx && !fy) continue;
             b2Vec2 v = rec.body->GetLinearVelocity();

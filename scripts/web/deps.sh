@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Builds the libraries the browser version links (SDL2, SDL2_mixer with its
+# built-in OGG decoder, SDL2_image with its built-in PNG decoder, Box2D) from
+# Debian's own source packages with emscripten, as static libraries, into a
+# cache folder keyed by the toolchain and library versions. Quick when cached.
+# Prints the prefix on its last line.
+#
+# To fetch the sources it adds deb-src entries for the archive this machine
+# already uses, in a file of its own:
+#   /etc/apt/sources.list.d/ballworks-web-src.sources
+# (it says so when it does). The machine's other sources are never changed.
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+jobs="$(nproc)"
+bw_apt_install emscripten dpkg-dev cmake make nlohmann-json3-dev \
+  libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libbox2d-dev
+
+key="$(bw_web_key)"
+prefix="$BW_WEB_CACHE/$key"
+if [ -f "$prefix/.complete" ]; then
+  echo "web: dependencies cached in $prefix"
+  echo "$prefix"
+  exit 0
+fi
+
+# ---- deb-src entries mirroring the machine's own deb entries ----------------
+src_file=/etc/apt/sources.list.d/ballworks-web-src.sources
+make_src_entries() {
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && [ "$f" != "$src_file" ] || continue
+    # deb822 stanzas: keep those whose Types include "deb", retyped as deb-src.
+    awk 'BEGIN { RS=""; FS="\n" }
+      {
+        isdeb = 0; out = ""
+        for (i = 1; i <= NF; i++) {
+          line = $i
+          if (line ~ /^[ \t]*#/) continue
+          if (line ~ /^Types:/) { if (line ~ /[ \t]deb([ \t]|$)/) isdeb = 1; continue }
+          if (line ~ /^Enabled:[ \t]*no/) { isdeb = 0; break }
+          out = out line "\n"
+        }
+        if (isdeb) printf "Types: deb-src\n%s\n", out
+      }' "$f"
+  done
+  # One-line lists: "deb [opts] URI SUITE COMPONENTS..."
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    awk '$1 == "deb" {
+        i = 2; opts = ""
+        if ($2 ~ /^\[/) { while (i <= NF) { opts = opts " " $i; if ($i ~ /\]$/) { i++; break } i++ } }
+        uri = $i; suite = $(i + 1); comps = ""
+        for (j = i + 2; j <= NF; j++) comps = comps (comps == "" ? "" : " ") $j
+        signed = ""
+        if (match(opts, /signed-by=[^] ]+/)) signed = substr(opts, RSTART + 10, RLENGTH - 10)
+        printf "URIs: %s\nSuites: %s\nComponents: %s\n", uri, suite, comps
+        if (signed != "") printf "Signed-By: %s\n", signed
+        printf "\n"
+      }' "$f" | awk 'BEGIN { RS=""; ORS="\n\n" } { print "Types: deb-src\n" $0 }'
+  done
+}
+entries="$(make_src_entries)"
+if [ -z "$entries" ]; then
+  echo "web: found no Debian deb entries to mirror as deb-src; cannot fetch the sources" >&2
+  exit 1
+fi
+entries="# Added by Ballworks scripts/web/deps.sh: source packages for the browser build.
+$entries"
+if [ ! -f "$src_file" ] || [ "$(cat "$src_file")" != "$entries" ]; then
+  echo "web: adding deb-src entries for this machine's Debian archive in $src_file"
+  printf '%s\n' "$entries" | bw_as_root tee "$src_file" >/dev/null
+  bw_as_root apt-get update -qq
+fi
+
+# ---- fetch the sources of the same versions as the installed -dev packages ----
+work="$BW_WEB_CACHE/work-$key"
+rm -rf "$work"; mkdir -p "$work/src"
+declare -A srcdir
+for s in "${BW_WEB_SOURCES[@]}"; do
+  pkg="${s%%:*}"; dev="${s#*:}"
+  ver="$(dpkg-query -W -f='${Version}' "$dev")"
+  echo "web: fetching source $pkg $ver"
+  mkdir -p "$work/src/$pkg"
+  ( cd "$work/src/$pkg" && { apt-get source -qq "$pkg=$ver" >/dev/null 2>&1 || apt-get source -qq "$pkg" >/dev/null; } )
+  d="$(find "$work/src/$pkg" -mindepth 1 -maxdepth 1 -type d | head -1)"
+  [ -n "$d" ] || { echo "web: no source tree for $pkg" >&2; exit 1; }
+  srcdir[$pkg]="$d"
+done
+
+mkdir -p "$prefix"
+flags="$BW_WEB_CFLAGS"
+build() {  # build NAME SRC CMAKE-ARGS...
+  local name="$1" src="$2"; shift 2
+  echo "web: building $name for the browser"
+  emcmake cmake -S "$src" -B "$work/build/$name" -G "Unix Makefiles" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-sUSE_SDL=0" \
+    -DBUILD_SHARED_LIBS=OFF "$@" > "$work/$name.configure.log" 2>&1 \
+    || { tail -40 "$work/$name.configure.log"; exit 1; }
+  cmake --build "$work/build/$name" -j"$jobs" > "$work/$name.build.log" 2>&1 \
+    || { tail -40 "$work/$name.build.log"; exit 1; }
+  cmake --install "$work/build/$name" > "$work/$name.install.log" 2>&1 \
+    || { tail -40 "$work/$name.install.log"; exit 1; }
+}
+
+build SDL2 "${srcdir[libsdl2]}" \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+
+build SDL2_mixer "${srcdir[libsdl2-mixer]}" \
+  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF \
+  -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
+  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
+  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_CMD=OFF
+
+build SDL2_image "${srcdir[libsdl2-image]}" \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF \
+  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON \
+  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF \
+  -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+  -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF \
+  -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+
+build box2d "${srcdir[box2d]}" \
+  -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+
+# SDL2_image's package file asks for libpng even when stb_image decodes PNG.
+sed -i 's/^if(SDL2IMAGE_\(PNG\|JPG\) AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_\1 AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' \
+  "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
+
+# nlohmann-json is header-only: Debian's headers and CMake package, copied in
+# so the browser build finds everything under one prefix.
+mkdir -p "$prefix/include" "$prefix/share/cmake"
+cp -r /usr/include/nlohmann "$prefix/include/"
+for d in /usr/share/cmake/nlohmann_json /usr/lib/cmake/nlohmann_json; do
+  [ -d "$d" ] && cp -r "$d" "$prefix/share/cmake/"
+done
+
+rm -rf "$work"
+touch "$prefix/.complete"
+echo "web: dependencies built in $prefix"
+echo "$prefix"

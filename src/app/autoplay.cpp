@@ -1,0 +1,155 @@
+#include "app/autoplay.h"
+
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+#include "platform/automation.h"
+#include "platform/engine.h"
+
+namespace bw {
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::string Seconds(double t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", t);
+    return buf;
+}
+}  // namespace
+
+Autoplay::Autoplay(std::string colour, bool loop, std::ostream& out)
+    : colour_(std::move(colour)), loop_(loop), out_(out) {}
+
+Autoplay::~Autoplay() = default;
+
+bool Autoplay::Fail(const std::string& message) {
+    phase_ = Phase::Failed;
+    error_ = message;
+    return false;
+}
+
+bool Autoplay::Run(const std::string& script, const std::string& label) {
+    player_ = std::make_unique<ScriptPlayer>();
+    player_->label = label;
+    std::string error;
+    if (!player_->LoadText(script, error)) return Fail(error);
+    return true;
+}
+
+void Autoplay::EnterScene(Engine& engine) {
+    scene_ = engine.CurrentSceneIndex();
+    sceneStart_ = engine.time().time;
+    nextSeenAt_ = -1;
+    player_.reset();
+    if (scene_ == 0) {
+        if (lastLevelLeft_ && !loop_) {
+            phase_ = Phase::Done;
+            return;
+        }
+        lastLevelLeft_ = false;
+        phase_ = Phase::Menu;
+        Run("wait 1\nclick PlayButton\n", "autoplay (main menu)");
+    } else if (scene_ == 1) {
+        phase_ = Phase::Menu;
+        Run("wait 1\nclick Ball" + colour_ + "\n", "autoplay (ball choice)");
+    } else {
+        phase_ = Phase::Level;
+        const std::string& name = engine.buildList()[static_cast<size_t>(scene_)];
+        std::string file = "demo/" + name + ".txt";
+        auto text = engine.assets().ReadText(file);
+        if (!text) {
+            Fail("no demo script " + file + " for scene " + std::to_string(scene_) + " (" + name + ")");
+            return;
+        }
+        Run(*text, file);
+    }
+}
+
+// Runs the current script's instant commands and queues this frame's input.
+bool Autoplay::FeedPlayer(Engine& engine) {
+    if (!player_ || player_->finished()) return true;
+    std::string error;
+    player_->BeforeFrame(engine, out_, error);
+    if (!error.empty()) return Fail(error);
+    return true;
+}
+
+bool Autoplay::BeforeFrame(Engine& engine) {
+    if (phase_ == Phase::Done || phase_ == Phase::Failed) return false;
+
+    // A full-screen ad covers the game: leave it up a moment, then close it.
+    if (AdClient* ads = engine.ads(); ads && ads->Blocking()) {
+        adShownFor_ += engine.time().unscaledDeltaTime > 0 ? engine.time().unscaledDeltaTime : kFrame;
+        if (adShownFor_ >= kPause) {
+            ads->CloseShown();
+            adShownFor_ = 0;
+        }
+        return true;
+    }
+    adShownFor_ = 0;
+
+    if (engine.CurrentSceneIndex() != scene_) {
+        EnterScene(engine);
+        if (phase_ == Phase::Done) return false;
+        if (phase_ == Phase::Failed) return false;
+    }
+    double inScene = engine.time().time - sceneStart_;
+    const std::string& name = engine.buildList()[static_cast<size_t>(scene_)];
+
+    switch (phase_) {
+    case Phase::Menu:
+        if (inScene > kMenuTimeLimit)
+            return Fail("stuck in scene " + std::to_string(scene_) + " (" + name + ") for " + Seconds(inScene) + " s");
+        return FeedPlayer(engine);
+    case Phase::Level: {
+        if (!FeedPlayer(engine)) return false;
+        GameObject* next = engine.Find("Next");
+        if (next && nextSeenAt_ < 0) {
+            nextSeenAt_ = engine.time().time;
+            ++levelsFinished_;
+            out_ << "level " << scene_ << " (" << name << ") finished at " << Seconds(engine.time().time) << " s"
+                 << std::endl;
+        }
+        if (nextSeenAt_ < 0) {
+            if (inScene > kLevelTimeLimit)
+                return Fail("level " + std::to_string(scene_) + " (" + name + ") did not finish within " +
+                            Seconds(kLevelTimeLimit) + " s of game time");
+            return true;
+        }
+        // Let the demo end and the stars play a moment, then go on.
+        if (player_ && !player_->finished()) return true;
+        if (engine.time().time - nextSeenAt_ < kPause) return true;
+        lastLevelLeft_ = scene_ + 1 >= static_cast<int>(engine.buildList().size());
+        phase_ = Phase::Leaving;
+        sceneStart_ = engine.time().time;
+        return Run("click Next\n", "autoplay (" + name + ")") && FeedPlayer(engine);
+    }
+    case Phase::Leaving:
+        if (inScene > kMenuTimeLimit)
+            return Fail("Next did not leave level " + std::to_string(scene_) + " (" + name + ")");
+        return FeedPlayer(engine);
+    case Phase::Done:
+    case Phase::Failed:
+        break;
+    }
+    return false;
+}
+
+int RunAutoplayHeadless(Engine& engine, const std::string& colour, std::ostream& out, std::ostream& err) {
+    Autoplay autoplay(colour, false, out);
+    while (!engine.settings().quit && autoplay.BeforeFrame(engine)) engine.Frame(kFrame);
+    out.flush();
+    if (autoplay.failed()) {
+        err << "ballworks: autoplay: " << autoplay.error() << "\n";
+        return 1;
+    }
+    if (!autoplay.done()) {
+        err << "ballworks: autoplay: the game quit before the last level was finished\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace bw

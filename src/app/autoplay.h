@@ -1,0 +1,60 @@
+// The autoplay: plays the whole game from the main menu as a player would,
+// choosing a colour, running each level's demo script (content/demo/<scene>.txt)
+// and tapping Next at each level's end. Headless it is a play-through check;
+// in a window it is an attract mode that starts over at the main menu.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace bw {
+
+class Engine;
+class ScriptPlayer;
+
+class Autoplay {
+public:
+    static constexpr float kLevelTimeLimit = 60;  // seconds of game time to finish a level
+    static constexpr float kMenuTimeLimit = 20;   // seconds to get through a menu or leave a level
+    static constexpr float kPause = 1;            // seconds a watcher gets to see an ad or the stars
+
+    // `loop`: start over when the game is back at the main menu (attract mode);
+    // otherwise the autoplay is done there. Finished levels are reported on `out`.
+    Autoplay(std::string colour, bool loop, std::ostream& out);
+    ~Autoplay();
+
+    // Before each frame: feeds this frame's input. False when done or failed.
+    bool BeforeFrame(Engine& engine);
+
+    bool done() const { return phase_ == Phase::Done; }
+    bool failed() const { return phase_ == Phase::Failed; }
+    const std::string& error() const { return error_; }
+    int levelsFinished() const { return levelsFinished_; }
+
+private:
+    enum class Phase { Menu, Level, Leaving, Done, Failed };
+    std::string colour_;
+    bool loop_;
+    std::ostream& out_;
+    Phase phase_ = Phase::Menu;
+    std::string error_;
+    int scene_ = -1;
+    double sceneStart_ = 0;   // game time when the current scene began
+    double nextSeenAt_ = -1;  // game time when the level's Next appeared
+    float adShownFor_ = 0;    // real seconds the current full-screen ad has been up
+    int levelsFinished_ = 0;
+    bool lastLevelLeft_ = false;
+    std::unique_ptr<ScriptPlayer> player_;
+
+    void EnterScene(Engine& engine);
+    bool Run(const std::string& script, const std::string& label);
+    bool Fail(const std::string& message);
+    bool FeedPlayer(Engine& engine);
+};
+
+// Plays the game through headless on the fixed clock. 0 when every level was
+// finished; 1 with a message on `err` when one was not.
+int RunAutoplayHeadless(Engine& engine, const std::string& colour, std::ostream& out, std::ostream& err);
+
+}  // namespace bw

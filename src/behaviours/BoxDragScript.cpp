@@ -1,0 +1,5 @@
+#include "behaviours/BoxDragScript.h"
+
+namespace bw {
+BW_REGISTER_BEHAVIOUR(BoxDragScript);
+}  // namespace bw

@@ -1,0 +1,14 @@
+// A box of the car level, loaded onto the car; the level unlocks it when the car stops.
+#pragma once
+
+#include "behaviours/DragPiece.h"
+
+namespace bw {
+
+class BoxDragScript : public DragPiece {
+    BW_BEHAVIOUR(BoxDragScript)
+public:
+    BoxDragScript() : DragPiece({2.7f, 1.5f}, false) {}
+};
+
+}  // namespace bw

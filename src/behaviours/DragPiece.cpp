@@ -1,0 +1,56 @@
+#include "behaviours/DragPiece.h"
+
+#include "behaviours/LevelConventions.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+
+namespace bw {
+
+void DragPiece::Fields(FieldBinder& f) {
+    f("screenPoint", screenPoint);
+    f("offset", offset);
+    f("IsDrag", IsDrag);
+    f("IsGo", IsGo);
+    f("Tpos", Tpos);
+}
+
+void DragPiece::OnStart() {
+    if (enablesItself_) IsDrag = true;
+    Tpos = gameObject().localPosition;
+}
+
+void DragPiece::OnUpdate() {
+    if (!IsGo) return;
+    GameObject& o = gameObject();
+    Vec2 home = MoveTowards(o.localPosition.xy(), Tpos.xy(), kGlideSpeed * engine().time().deltaTime);
+    o.localPosition = {home.x, home.y, 0};
+}
+
+// The pointer's world point at the depth the piece had when it was pressed.
+Vec3 DragPiece::PointerWorld() const {
+    Vec2 p = engine().input().PointerPosition();
+    Camera* cam = engine().mainCamera();
+    return cam ? cam->ScreenToWorldPoint({p.x, p.y, screenPoint.z}) : Vec3(p.x, p.y, 0);
+}
+
+void DragPiece::OnPointerDown() {
+    if (!IsDrag) return;
+    IsGo = false;
+    if (GameObject* hand = engine().Find("Hand(Clone)")) {
+        engine().Destroy(hand);
+        level::ShowHand2(engine(), handPoint_);
+    }
+    Camera* cam = engine().mainCamera();
+    Vec3 at = gameObject().position();
+    screenPoint = cam ? cam->WorldToScreenPoint(at) : at;
+    offset = at - PointerWorld();
+}
+
+void DragPiece::OnPointerDrag() {
+    if (!IsDrag) return;
+    gameObject().SetPosition(PointerWorld() + offset);
+}
+
+void DragPiece::OnPointerUp() { IsGo = true; }
+
+}  // namespace bw

@@ -1,0 +1,42 @@
+// A piece the player drags with the pointer and that glides back home when let
+// go. The level decides what happens when a held piece reaches its target.
+// The four kinds of piece share all of this and differ only in where their
+// second hand points and in whether they may be dragged from the start.
+#pragma once
+
+#include "platform/behaviour.h"
+#include "platform/math.h"
+
+namespace bw {
+
+class DragPiece : public Behaviour {
+public:
+    // Units per second, in the parent's space, of the glide home.
+    static constexpr float kGlideSpeed = 100;
+
+    Vec3 screenPoint;  // the piece in screen space at the last press (pixels, depth)
+    Vec3 offset;       // piece minus the pointer's world point, at the last press
+    bool IsDrag = false;  // may be dragged now
+    bool IsGo = false;    // gliding home (let go); cleared by a press
+    Vec3 Tpos;            // home: the local position before the first frame (x and y used)
+
+    void Fields(FieldBinder& f) override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnPointerDown() override;
+    void OnPointerDrag() override;
+    void OnPointerUp() override;
+
+    Vec2 handPoint() const { return handPoint_; }
+    bool enablesItself() const { return enablesItself_; }
+
+protected:
+    DragPiece(Vec2 handPoint, bool enablesItself) : handPoint_(handPoint), enablesItself_(enablesItself) {}
+
+private:
+    Vec2 handPoint_;
+    bool enablesItself_;
+    Vec3 PointerWorld() const;
+};
+
+}  // namespace bw

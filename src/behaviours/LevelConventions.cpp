@@ -1,0 +1,90 @@
+#include "behaviours/LevelConventions.h"
+
+#include "frame/GlobalValue.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+namespace bw::level {
+
+namespace {
+
+GameObject* ShowAt(Engine& engine, const char* templateName, Vec2 at) {
+    GameObject* o = engine.Instantiate(templateName);
+    if (o) o->SetPosition({at.x, at.y, 0});
+    return o;
+}
+
+void DestroyShown(Engine& engine, const char* cloneName) {
+    if (GameObject* o = engine.Find(cloneName)) engine.Destroy(o);
+}
+
+void Paint(const Sprite* sprite, std::initializer_list<SpriteRenderer*> renderers) {
+    if (!sprite) return;
+    for (SpriteRenderer* r : renderers)
+        if (r) r->sprite = *sprite;
+}
+
+}  // namespace
+
+Collider* TappedCollider(Engine& engine) {
+    if (!engine.input().PointerPressed()) return nullptr;
+    Camera* cam = engine.mainCamera();
+    if (!cam) return nullptr;
+    Vec2 screen = engine.input().PointerPosition();
+    Vec3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    return engine.physics().OverlapPoint(world.xy());
+}
+
+GameObject* TappedObject(Engine& engine) {
+    Collider* c = TappedCollider(engine);
+    return c ? &c->gameObject() : nullptr;
+}
+
+GameObject* ShowHand(Engine& engine, Vec2 at) { return ShowAt(engine, "Hand", at); }
+void ClearHand(Engine& engine) { DestroyShown(engine, "Hand(Clone)"); }
+GameObject* ShowHand2(Engine& engine, Vec2 at) { return ShowAt(engine, "Hand2", at); }
+void ClearHand2(Engine& engine) { DestroyShown(engine, "Hand2(Clone)"); }
+
+void Celebrate(Engine& engine, Vec2 at, GameObject* next) {
+    if (GameObject* stars = ShowAt(engine, "StarParty", at)) engine.Destroy(stars, kStarPartyLife);
+    if (next) next->SetActive(true);
+}
+
+// Each code is its own test, in the order the levels give; at most one matches.
+const Sprite* SpriteForName(const std::string& bname, const NameSprites& s) {
+    const Sprite* out = nullptr;
+    if (bname == "G") out = &s.G;
+    if (bname == "R") out = &s.R;
+    if (bname == "W") out = &s.W;
+    return out;
+}
+
+const Sprite* SpriteForType(const std::string& btype, const TypeSprites& s) {
+    const Sprite* out = nullptr;
+    if (btype == "R") out = &s.R;
+    if (btype == "G") out = &s.G;
+    if (btype == "W") out = &s.W;
+    if (btype == "WR") out = &s.WR;
+    return out;
+}
+
+void PaintByName(const NameSprites& s, std::initializer_list<SpriteRenderer*> renderers) {
+    Paint(SpriteForName(GlobalValue::Bname, s), renderers);
+}
+
+void PaintByType(const TypeSprites& s, std::initializer_list<SpriteRenderer*> renderers) {
+    Paint(SpriteForType(GlobalValue::Btype, s), renderers);
+}
+
+bool PlayIfOn(AudioSource* source) {
+    if (!source || !GlobalValue::isMusic) return false;
+    source->Play();
+    return true;
+}
+
+void SetVolumeBySwitch(AudioSource* source) {
+    if (source) source->volume = GlobalValue::isMusic ? 1.0f : 0.0f;
+}
+
+}  // namespace bw::level

@@ -1,0 +1,69 @@
+// What every level script does the same way: picking the tapped object, the
+// hint hands, the end-of-level stars, painting sprites in the player's colour
+// and playing level sounds only while the sound is on.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "platform/assets.h"
+#include "platform/math.h"
+
+namespace bw {
+
+class AudioSource;
+class Collider;
+class Engine;
+class GameObject;
+class SpriteRenderer;
+
+namespace level {
+
+// How long the stars of the celebration stay before they are removed, seconds.
+constexpr float kStarPartyLife = 3;
+
+// The collider under a tap that began this frame (the pointer went down now),
+// or nullptr when there was no such tap or it hit nothing.
+Collider* TappedCollider(Engine& engine);
+// The object of that collider, or nullptr.
+GameObject* TappedObject(Engine& engine);
+
+// The hint hand ("Hand") and the second hand ("Hand2"), shown at a world
+// point at depth 0; clearing destroys the shown one at the end of the frame
+// and does nothing when none is shown.
+GameObject* ShowHand(Engine& engine, Vec2 at);
+void ClearHand(Engine& engine);
+GameObject* ShowHand2(Engine& engine, Vec2 at);
+void ClearHand2(Engine& engine);
+
+// The end of a level: a burst of stars at `at` that goes after three seconds,
+// and the level's next-level button shown.
+void Celebrate(Engine& engine, Vec2 at, GameObject* next);
+
+// The sprites a level keeps for each colour code.
+struct NameSprites {  // by the colour name: "G", "R", "W"
+    const Sprite& G;
+    const Sprite& R;
+    const Sprite& W;
+};
+struct TypeSprites {  // by the colour type: "R", "G", "W", "WR"
+    const Sprite& R;
+    const Sprite& G;
+    const Sprite& W;
+    const Sprite& WR;
+};
+// The sprite for a colour code, or nullptr when the code matches none (the
+// renderers then keep the sprites the scene gave them).
+const Sprite* SpriteForName(const std::string& bname, const NameSprites& s);
+const Sprite* SpriteForType(const std::string& btype, const TypeSprites& s);
+// Puts the sprite chosen by the player's colour name / type on each renderer.
+void PaintByName(const NameSprites& s, std::initializer_list<SpriteRenderer*> renderers);
+void PaintByType(const TypeSprites& s, std::initializer_list<SpriteRenderer*> renderers);
+
+// Level sounds follow the sound switch: a cue starts only while the sound is
+// on, or a source is set to full volume or silence once and then just played.
+bool PlayIfOn(AudioSource* source);
+void SetVolumeBySwitch(AudioSource* source);
+
+}  // namespace level
+}  // namespace bw

@@ -1,0 +1,5 @@
+#include "behaviours/RubberDragScript.h"
+
+namespace bw {
+BW_REGISTER_BEHAVIOUR(RubberDragScript);
+}  // namespace bw

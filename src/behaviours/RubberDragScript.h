@@ -1,0 +1,14 @@
+// A rubber piece of level 1, fed into the machine; the level unlocks each in turn.
+#pragma once
+
+#include "behaviours/DragPiece.h"
+
+namespace bw {
+
+class RubberDragScript : public DragPiece {
+    BW_BEHAVIOUR(RubberDragScript)
+public:
+    RubberDragScript() : DragPiece({-1.41f, 2.29f}, false) {}
+};
+
+}  // namespace bw

@@ -1,0 +1,5 @@
+#include "behaviours/StraydragScript.h"
+
+namespace bw {
+BW_REGISTER_BEHAVIOUR(StraydragScript);
+}  // namespace bw

@@ -1,0 +1,31 @@
+#include "frame/GlobalValue.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.h"
+#include "platform/registry.h"
+
+namespace bw {
+
+bool GlobalValue::isMusic = true;
+std::string GlobalValue::Bname = "R";
+std::string GlobalValue::Btype = "WR";
+
+void GlobalValue::ResetToLaunch() {
+    isMusic = true;
+    Bname = "R";
+    Btype = "WR";
+}
+
+namespace {
+const bool kGlobalsHooked = Registry::Global().AddSetup([](Engine& engine) {
+    engine.AddDumpSection("globals", [](nlohmann::ordered_json& out) {
+        out["isMusic"] = GlobalValue::isMusic;
+        out["Bname"] = GlobalValue::Bname;
+        out["Btype"] = GlobalValue::Btype;
+    });
+    engine.onShutdown.push_back([] { GlobalValue::ResetToLaunch(); });
+});
+}  // namespace
+
+}  // namespace bw

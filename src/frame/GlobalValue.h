@@ -1,0 +1,20 @@
+// The game-wide state that outlives a scene: the sound switch and the chosen
+// ball colour. Plain statics, read and written directly; every launch starts
+// with the sound on and the colour type "WR" (colour name "R"). Nothing is saved.
+#pragma once
+
+#include <string>
+
+namespace bw {
+
+class GlobalValue {
+public:
+    static bool isMusic;        // the sound switch for all audio of the game
+    static std::string Bname;   // colour name: "R", "G" or "W"
+    static std::string Btype;   // colour type: "R", "G", "W" or "WR"
+
+    // The launch values. A new Engine is a new launch: it calls this when it goes away.
+    static void ResetToLaunch();
+};
+
+}  // namespace bw

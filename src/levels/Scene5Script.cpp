@@ -1,0 +1,92 @@
+#include "levels/Scene5Script.h"
+
+#include "behaviours/LevelConventions.h"
+#include "platform/components.h"
+#include "platform/content.h"
+#include "platform/engine.h"
+
+namespace bw {
+
+BW_REGISTER_BEHAVIOUR(Scene5Script);
+
+void Scene5Script::Fields(FieldBinder& f) {
+    f("R1", R1);
+    f("G1", G1);
+    f("W1", W1);
+    f("Handle", Handle);
+    f("Next", Next);
+    f("BR1", BR1);
+    f("BG1", BG1);
+    f("BW1", BW1);
+    f("BWR1", BWR1);
+    f("T1", T1);
+    f("ballcnt", ballcnt);
+}
+
+void Scene5Script::CheckContent(ContentCheck& c) const {
+    c.RequireTemplate("Hand");
+    c.RequireTemplate("StarParty");
+    c.RequireTemplate("Ball");
+    if (!Next) c.Fail("Scene5Script.Next: the next-level button is not set");
+    if (!gameObject().Get<AudioSource>()) c.Fail("Scene5Script needs an AudioSource on its object (the machine sound)");
+    if (!Handle) {
+        c.Fail("Scene5Script.Handle: the handle assembly is not set");
+    } else {
+        for (int i = 0; i < kBalls; ++i) {
+            GameObject* part = Handle->Child(i);
+            if (!part || !part->Get<SpriteRenderer>())
+                c.Fail("Scene5Script.Handle: child " + std::to_string(i) + " of '" + Handle->Path() +
+                       "' must carry a SpriteRenderer");
+        }
+    }
+}
+
+void Scene5Script::OnStart() {
+    SetBall();
+    T1 = true;
+    level::ShowHand(engine(), kHandPoint);
+}
+
+void Scene5Script::SetBall() {
+    if (!Handle) return;
+    auto part = [this](int i) -> SpriteRenderer* {
+        GameObject* c = Handle->Child(i);
+        return c ? c->Get<SpriteRenderer>() : nullptr;
+    };
+    level::PaintByName({G1, R1, W1}, {part(0), part(1), part(2), part(3), part(4)});
+}
+
+void Scene5Script::OnUpdate() {
+    Collider* hit = level::TappedCollider(engine());
+    if (!hit || hit->gameObject().name != "handle" || !T1) return;
+    GameObject& handle = hit->gameObject();
+    level::ClearHand(engine());
+    if (auto* turn = handle.Get<Animator>()) turn->SetEnabled(true);
+    engine().DestroyComponent(hit);  // the handle stays, but can't be tapped again
+    StartRoutine(IsBallCreate(1));
+    level::PlayIfOn(gameObject().Get<AudioSource>());
+}
+
+// One link of the dropping chain: each drop starts the next with the new count,
+// so the chain runs with 1, 1, 2, 3, 4, 5 and drops exactly five balls.
+Routine Scene5Script::IsBallCreate(int i) {
+    co_await Wait(kBallInterval);
+    if (i > kBalls - 1) {
+        StartRoutine(IsNext());
+        co_return;
+    }
+    if (GameObject* ball = engine().Instantiate("Ball")) {
+        ball->SetPosition({kDropPoint.x, kDropPoint.y, 0});
+        level::PaintByType({BR1, BG1, BW1, BWR1}, {ball->Get<SpriteRenderer>()});
+    }
+    ++ballcnt;
+    StartRoutine(IsBallCreate(ballcnt));
+}
+
+Routine Scene5Script::IsNext() {
+    co_await Wait(kWindDown);
+    if (auto* sound = gameObject().Get<AudioSource>()) sound->Stop();
+    level::Celebrate(engine(), {0, 0}, Next);
+}
+
+}  // namespace bw

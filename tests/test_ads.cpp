@@ -1,0 +1,327 @@
+// The ad controller against a recording ad client, and the house-ad client on
+// its own: load delays, failures, the full-screen ad's close button and its
+// reload after a close.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/AdsCotroller.h"
+#include "engine_test_util.h"
+#include "platform/assets.h"
+#include "platform/local_ads.h"
+
+namespace bw::test {
+namespace {
+
+// ---- a client that writes down what the controller asks of it ------------------
+
+using Log = std::vector<std::string>;
+
+struct FakeBanner : BannerView {
+    std::shared_ptr<Log> log;
+    std::vector<AdHandler> loaded;
+    void OnAdLoaded(AdHandler h) override {
+        log->push_back("banner.subscribe");
+        loaded.push_back(std::move(h));
+    }
+    void LoadAd(const AdRequest&) override { log->push_back("banner.load"); }
+    void Show() override { log->push_back("banner.show"); }
+    void Hide() override { log->push_back("banner.hide"); }
+    void Destroy() override { log->push_back("banner.destroy"); }
+    void RaiseLoaded() {
+        for (auto& h : loaded) h(this, AdEventArgs{});
+    }
+};
+
+struct FakeInterstitial : InterstitialAd {
+    std::shared_ptr<Log> log;
+    std::vector<AdHandler> closed;
+    bool loaded = false;
+    void OnAdClosed(AdHandler h) override {
+        log->push_back("full.subscribe");
+        closed.push_back(std::move(h));
+    }
+    void LoadAd(const AdRequest&) override { log->push_back("full.load"); }
+    bool IsLoaded() const override { return loaded; }
+    void Show() override { log->push_back("full.show"); }
+    void Destroy() override { log->push_back("full.destroy"); }
+    void RaiseClosed() {
+        for (auto& h : closed) h(this, AdEventArgs{});
+    }
+};
+
+struct FakeClient : AdClient {
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::shared_ptr<FakeBanner> banner;
+    std::shared_ptr<FakeInterstitial> full;
+    std::shared_ptr<BannerView> CreateBanner(const std::string& id, AdSize size, AdPosition) override {
+        log->push_back("banner.create " + id + " " + std::to_string(size.width) + "x" + std::to_string(size.height));
+        banner = std::make_shared<FakeBanner>();
+        banner->log = log;
+        return banner;
+    }
+    std::shared_ptr<InterstitialAd> CreateInterstitial(const std::string& id) override {
+        log->push_back("full.create " + id);
+        full = std::make_shared<FakeInterstitial>();
+        full->log = log;
+        return full;
+    }
+};
+
+class AdsControllerTest : public ::testing::Test {
+protected:
+    Engine engine{FixtureConfig()};
+    FakeClient* client = nullptr;
+    void SetUp() override {
+        auto c = std::make_unique<FakeClient>();
+        client = c.get();
+        engine.SetAdClient(std::move(c));
+    }
+    AdsCotroller* AddController(const std::string& name) {
+        GameObject* o = engine.CreateObject(name);
+        auto* ads = o->Add<AdsCotroller>();
+        ads->AndroidBannerID = "banner-unit";
+        ads->AndroidInterstitialID = "full-unit";
+        return ads;
+    }
+    Log& log() { return *client->log; }
+};
+
+TEST_F(AdsControllerTest, StartRequestsBothAdsInOrderAndSurvivesLoads) {
+    AdsCotroller* ads = AddController("Ads");
+    EXPECT_TRUE(log().empty()) << "nothing is asked of the client before the first frame";
+    EXPECT_EQ(AdsCotroller::live(), nullptr);
+    engine.Frame(kDt);
+    EXPECT_EQ(log(), (Log{"banner.create banner-unit 320x50", "banner.subscribe", "banner.load",
+                          "full.create full-unit", "full.subscribe", "full.load"}));
+    EXPECT_EQ(AdsCotroller::live(), ads);
+    EXPECT_TRUE(ads->gameObject().survivesLoad());
+}
+
+TEST_F(AdsControllerTest, BannerHiddenOnEveryLoadReportAndShownOnRequest) {
+    AddController("Ads");
+    engine.Frame(kDt);
+    log().clear();
+    AdsCotroller::ShowAds_banner();
+    client->banner->RaiseLoaded();
+    AdsCotroller::ShowAds_banner();
+    client->banner->RaiseLoaded();
+    AdsCotroller::HideAds();
+    EXPECT_EQ(log(), (Log{"banner.show", "banner.hide", "banner.show", "banner.hide", "banner.hide"}));
+}
+
+TEST_F(AdsControllerTest, FullScreenAdShownOnlyWhenLoadedAndReloadedAfterClose) {
+    AddController("Ads");
+    engine.Frame(kDt);
+    log().clear();
+    AdsCotroller::ShowAds();
+    EXPECT_TRUE(log().empty()) << "no ad is loaded: the request does nothing";
+    client->full->loaded = true;
+    AdsCotroller::ShowAds();
+    AdsCotroller::ShowAds();
+    EXPECT_EQ(log(), (Log{"full.show", "full.show"})) << "no counting or spacing of full-screen ads";
+    log().clear();
+    client->full->RaiseClosed();
+    EXPECT_EQ(log(), (Log{"full.destroy", "full.load"})) << "the same ad object, loaded again";
+    log().clear();
+    AdsCotroller::DestroyAds();
+    EXPECT_EQ(log(), (Log{"banner.destroy", "full.destroy"}));
+}
+
+TEST_F(AdsControllerTest, LaterCopyRemovesItselfAndNeverStarts) {
+    AdsCotroller* first = AddController("Ads");
+    engine.Frame(kDt);
+    log().clear();
+    AdsCotroller* copy = AddController("Ads copy");
+    EXPECT_TRUE(copy->gameObject().destroyed()) << "removed when created";
+    RunFrames(engine, 3);
+    EXPECT_TRUE(log().empty()) << "the copy asks nothing of the client";
+    EXPECT_EQ(AdsCotroller::live(), first);
+}
+
+TEST(AdsControllerStatics, DoNothingWithoutALiveController) {
+    {
+        Engine engine{FixtureConfig()};
+        auto fake = std::make_unique<FakeClient>();
+        auto log = fake->log;
+        engine.SetAdClient(std::move(fake));
+        engine.CreateObject("Ads")->Add<AdsCotroller>();
+        engine.Frame(kDt);
+        ASSERT_NE(AdsCotroller::live(), nullptr);
+    }
+    EXPECT_EQ(AdsCotroller::live(), nullptr) << "the engine that held it has gone";
+    AdsCotroller::HideAds();
+    AdsCotroller::DestroyAds();
+    AdsCotroller::ShowAds_banner();
+    AdsCotroller::ShowAds();
+}
+
+// ---- the house-ad client ----------------------------------------------------------
+
+class LocalAdsTest : public ::testing::Test {
+protected:
+    Assets assets{Fixture("basic")};
+    static constexpr float kW = 1280, kH = 720;
+    std::unique_ptr<AdClient> Make(LocalAdOptions o) {
+        o.screenSize = [] { return Vec2{kW, kH}; };
+        return CreateLocalAdClient(assets, o);
+    }
+    static nlohmann::ordered_json State(AdClient& c) {
+        nlohmann::ordered_json j;
+        EXPECT_TRUE(DescribeLocalAds(&c, j));
+        return j;
+    }
+    static void Run(AdClient& c, int frames) {
+        for (int i = 0; i < frames; ++i) c.Update(kDt);
+    }
+};
+
+TEST_F(LocalAdsTest, LoadsTakeTheDelayAndReportOnUpdateOnly) {
+    LocalAdOptions o;
+    o.loadDelay = 0.5f;
+    auto client = Make(o);
+    auto banner = client->CreateBanner("b", AdSize::Banner(), AdPosition::Top);
+    auto full = client->CreateInterstitial("f");
+    int bannerLoaded = 0;
+    banner->OnAdLoaded([&](const void* sender, const AdEventArgs&) {
+        EXPECT_EQ(sender, banner.get());
+        ++bannerLoaded;
+    });
+    banner->LoadAd(AdRequest{});
+    full->LoadAd(AdRequest{});
+    Run(*client, 29);
+    EXPECT_EQ(bannerLoaded, 0);
+    EXPECT_FALSE(full->IsLoaded());
+    Run(*client, 1);
+    EXPECT_EQ(bannerLoaded, 1) << "loaded after 30 frames of 1/60 s";
+    EXPECT_TRUE(full->IsLoaded());
+    Run(*client, 120);
+    EXPECT_EQ(bannerLoaded, 1) << "one report per load";
+
+    EXPECT_FALSE(State(*client)["banner"]["visible"]);
+    banner->Show();
+    auto s = State(*client)["banner"];
+    EXPECT_TRUE(s["visible"]);
+    EXPECT_EQ(s["shown"], 1);
+    std::vector<OverlayQuad> quads;
+    client->Overlay(kW, kH, quads);
+    ASSERT_FALSE(quads.empty());
+    const OverlayQuad& art = quads.back();  // 320x50 ad units, 2.4 UI units each, at the top centre
+    EXPECT_NEAR(art.w, 320 * 2.4f * kH / 1080, 0.01);
+    EXPECT_NEAR(art.h, 50 * 2.4f * kH / 1080, 0.01);
+    EXPECT_NEAR(art.x + art.w / 2, kW / 2, 0.01);
+    EXPECT_EQ(art.y, 0);
+    banner->Hide();
+    EXPECT_FALSE(State(*client)["banner"]["visible"]);
+    EXPECT_FALSE(client->Blocking()) << "a banner never blocks the game";
+}
+
+TEST_F(LocalAdsTest, FullScreenAdBlocksUntilItsCloseButtonIsTapped) {
+    LocalAdOptions o;
+    o.loadDelay = 0;
+    auto client = Make(o);
+    auto full = client->CreateInterstitial("f");
+    int closed = 0;
+    full->OnAdClosed([&](const void*, const AdEventArgs&) { ++closed; });
+    full->LoadAd(AdRequest{});
+    Run(*client, 1);
+    ASSERT_TRUE(full->IsLoaded());
+    full->Show();
+    EXPECT_TRUE(client->Blocking());
+    EXPECT_FALSE(full->IsLoaded()) << "a shown ad is used up";
+    full->Show();
+    EXPECT_EQ(State(*client)["interstitial"]["shown"], 1);
+
+    std::vector<OverlayQuad> quads;
+    client->Overlay(kW, kH, quads);
+    ASSERT_GE(quads.size(), 2u);
+    EXPECT_EQ(quads.front().w, kW);
+    EXPECT_EQ(quads.front().h, kH);
+    const OverlayQuad& close = quads.back();
+    Vec2 onClose{close.x + close.w / 2, close.y + close.h / 2};
+    EXPECT_GT(onClose.x, kW / 2);
+    EXPECT_LT(onClose.y, kH / 2) << "the close button is at the top right";
+
+    client->Pointer(true, false, {kW / 2, kH / 2});
+    client->Pointer(false, true, {kW / 2, kH / 2});
+    client->Pointer(true, false, {kW / 2, kH / 2});
+    client->Pointer(false, true, onClose);
+    EXPECT_TRUE(client->Blocking()) << "a tap on the ad itself, or a press that slid onto the button, does not close it";
+    client->Pointer(true, false, onClose);
+    client->Pointer(false, true, onClose);
+    EXPECT_FALSE(client->Blocking());
+    EXPECT_EQ(closed, 0) << "the closed event waits for the game loop";
+    Run(*client, 1);
+    EXPECT_EQ(closed, 1);
+    Run(*client, 5);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(client->CloseShown()) << "nothing is shown any more";
+}
+
+TEST_F(LocalAdsTest, DestroyedAdServedFreshOnTheNextLoad) {
+    LocalAdOptions o;
+    o.loadDelay = 0.25f;
+    auto client = Make(o);
+    auto full = client->CreateInterstitial("f");
+    int closed = 0;
+    full->OnAdClosed([&](const void*, const AdEventArgs&) {
+        ++closed;
+        full->Destroy();  // what the controller does, from inside the event
+        full->LoadAd(AdRequest{});
+    });
+    full->LoadAd(AdRequest{});
+    for (int round = 1; round <= 3; ++round) {
+        Run(*client, 15);
+        ASSERT_TRUE(full->IsLoaded()) << "round " << round;
+        full->Show();
+        ASSERT_TRUE(client->CloseShown());
+        Run(*client, 1);
+        EXPECT_EQ(closed, round);
+        EXPECT_FALSE(full->IsLoaded()) << "loading again";
+        Run(*client, 1);
+    }
+    auto s = State(*client)["interstitial"];
+    EXPECT_EQ(s["shown"], 3);
+    EXPECT_EQ(s["created"], 1);
+
+    // A destroy while a close is still to be reported drops the report.
+    Run(*client, 15);
+    full->Show();
+    client->CloseShown();
+    full->Destroy();
+    Run(*client, 30);
+    EXPECT_EQ(closed, 3);
+    EXPECT_FALSE(full->IsLoaded());
+    full->Show();
+    EXPECT_FALSE(client->Blocking()) << "a destroyed ad never shows";
+    EXPECT_FALSE(State(*client)["interstitial"]["exists"]);
+}
+
+TEST_F(LocalAdsTest, FailedLoadsNeverReportLoaded) {
+    LocalAdOptions o;
+    o.loadDelay = 0.1f;
+    o.failBanner = o.failInterstitial = true;
+    auto client = Make(o);
+    auto banner = client->CreateBanner("b", AdSize::Banner(), AdPosition::Top);
+    auto full = client->CreateInterstitial("f");
+    int loaded = 0;
+    banner->OnAdLoaded([&](const void*, const AdEventArgs&) { ++loaded; });
+    banner->LoadAd(AdRequest{});
+    full->LoadAd(AdRequest{});
+    Run(*client, 60);
+    banner->Show();
+    full->Show();
+    EXPECT_EQ(loaded, 0);
+    EXPECT_FALSE(full->IsLoaded());
+    EXPECT_FALSE(client->Blocking());
+    auto s = State(*client);
+    EXPECT_FALSE(s["banner"]["visible"]);
+    EXPECT_EQ(s["banner"]["failed"], 1);
+    EXPECT_EQ(s["interstitial"]["failed"], 1);
+    std::vector<OverlayQuad> quads;
+    client->Overlay(kW, kH, quads);
+    EXPECT_TRUE(quads.empty());
+}
+
+}  // namespace
+}  // namespace bw::test

@@ -1,0 +1,75 @@
+// The browser page's window into the running game: a few C functions the
+// page (and the browser test) call through Module.ccall. Built only for the web.
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/registry.h"
+#include "platform/ui.h"
+
+namespace {
+
+bw::Engine* gEngine = nullptr;
+std::string gReply;  // the last answer, kept alive until the next call
+
+const bool kHooked = bw::Registry::Global().AddSetup([](bw::Engine& e) {
+    gEngine = &e;
+    e.onShutdown.push_back([&e] {
+        if (gEngine == &e) gEngine = nullptr;
+    });
+});
+
+const char* Reply(const nlohmann::ordered_json& j) {
+    gReply = j.dump();
+    return gReply.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// {"ready", "scene" (build index), "sceneName", "frame", "time", "paused",
+//  "screen": [w, h]} and the game's own dump sections ("globals", "ads").
+EMSCRIPTEN_KEEPALIVE const char* bw_web_state() {
+    (void)kHooked;
+    if (!gEngine) return Reply({{"ready", false}});
+    bw::Engine& e = *gEngine;
+    int index = e.CurrentSceneIndex();
+    const auto& list = e.buildList();
+    nlohmann::ordered_json out = {
+        {"ready", true},
+        {"scene", index},
+        {"sceneName", index >= 0 && index < static_cast<int>(list.size()) ? list[index] : ""},
+        {"frame", e.time().frame},
+        {"time", e.time().time},
+        {"paused", e.paused()},
+        {"screen", {e.screenWidth(), e.screenHeight()}}};
+    for (const auto& [key, fill] : e.dumpSections()) {
+        nlohmann::ordered_json section = nlohmann::ordered_json::object();
+        fill(section);
+        out[key] = std::move(section);
+    }
+    return Reply(out);
+}
+
+// Where the active UI image of the object `name` is on the game's screen, in
+// the game's pixels from the top-left corner: {"found", "x", "y", "w", "h"}.
+EMSCRIPTEN_KEEPALIVE const char* bw_web_ui_rect(const char* name) {
+    if (!gEngine || !name) return Reply({{"found", false}});
+    bw::GameObject* object = gEngine->Find(name);
+    bw::UiImage* image = object ? object->Get<bw::UiImage>() : nullptr;
+    if (!image) return Reply({{"found", false}});
+    bw::ScreenRect r = bw::UiRect(*image, *gEngine);
+    return Reply({{"found", true}, {"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}});
+}
+
+// The page pauses the game while its tab is hidden: game time stands still.
+EMSCRIPTEN_KEEPALIVE void bw_web_set_paused(int paused) {
+    if (gEngine) gEngine->SetPaused(paused != 0);
+}
+
+}  // extern "C"
