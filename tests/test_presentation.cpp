@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -145,6 +146,19 @@ TEST_F(PresentTest, BrokenAnimationFilesAreReportedAndAnimateNothing) {
     RunFrames(engine, 5);
     EXPECT_EQ(a->currentState(), "");
     EXPECT_EQ(o->localPosition, Vec3(1, 2, 0));
+}
+
+TEST(PresentContent, EveryAnimationOfTheGameLoadsCleanly) {
+    Assets assets(BW_CONTENT_OUT);
+    std::error_code ec;
+    int files = 0;
+    for (auto& entry : std::filesystem::directory_iterator(std::string(BW_CONTENT_OUT) + "/animations", ec)) {
+        if (entry.path().extension() != ".json") continue;
+        ++files;
+        for (auto& e : CheckAnimationFile(assets, entry.path().stem().string()))
+            ADD_FAILURE() << entry.path().filename().string() << ": " << e;
+    }
+    EXPECT_GT(files, 0);
 }
 
 // ---- particles -------------------------------------------------------------------

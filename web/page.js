@@ -14,13 +14,15 @@
     if (text !== undefined) note.textContent = text;
   }
 
-  function fail(text) {
+  // Covers the game with a message: kind "failed" (it could not run) or "ended".
+  function cover(text, kind) {
     if (failed) return;
     failed = true;
     loading.classList.remove('done');
-    loading.classList.add('failed');
+    loading.classList.add(kind);
     setProgress(1, text);
   }
+  function fail(text) { cover(text, 'failed'); }
 
   // The game's own size rules: it fills the screen in CSS pixels; SDL follows
   // the canvas and draws at the device's pixel density.
@@ -82,12 +84,22 @@
     if (s.ready && s.frame >= 1) {
       api.firstFrameMs = performance.now();
       loading.classList.add('done');
-      document.title = 'Ballworks';
+      quitWatch = setInterval(watchQuit, 500);
       return;
     }
     if (!failed) requestAnimationFrame(watchFirstFrame);
   }
   requestAnimationFrame(watchFirstFrame);
+
+  // Quitting (holding Back on the main menu) ends the game; a page cannot
+  // close itself, so it offers to start again.
+  var quitWatch = null;
+  function watchQuit() {
+    if (!api.state().quit) return;
+    clearInterval(quitWatch);
+    cover('Thanks for playing! Tap to play again.', 'ended');
+    loading.addEventListener('click', function () { location.reload(); });
+  }
 
   // ---- sound starts with the first touch (browsers ask for a gesture) -------
   function audioContext() {

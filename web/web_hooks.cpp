@@ -33,7 +33,7 @@ const char* Reply(const nlohmann::ordered_json& j) {
 extern "C" {
 
 // {"ready", "scene" (build index), "sceneName", "frame", "time", "paused",
-//  "screen": [w, h]} and the game's own dump sections ("globals", "ads").
+//  "quit", "screen": [w, h]} and the game's own dump sections ("globals", "ads").
 EMSCRIPTEN_KEEPALIVE const char* bw_web_state() {
     (void)kHooked;
     if (!gEngine) return Reply({{"ready", false}});
@@ -47,6 +47,7 @@ EMSCRIPTEN_KEEPALIVE const char* bw_web_state() {
         {"frame", e.time().frame},
         {"time", e.time().time},
         {"paused", e.paused()},
+        {"quit", e.settings().quit},
         {"screen", {e.screenWidth(), e.screenHeight()}}};
     for (const auto& [key, fill] : e.dumpSections()) {
         nlohmann::ordered_json section = nlohmann::ordered_json::object();

@@ -31,5 +31,5 @@ for f in ballworks.wasm ballworks.js ballworks.data ballworks.data.js index.html
   total=$((total + packed))
   printf 'web: %-20s %10d %10d\n' "$f" "$plain" "$packed"
 done
-printf 'web: %-20s %10s %10d\n' "download" "" "$total"
+printf 'web: %-20s %10s %10d\n' "all, gzipped" "" "$total"
 echo "web: built $site"

@@ -176,6 +176,11 @@ struct WindowRun {
     }
 };
 
+void NoDisplay(const char* why) {
+    std::fprintf(stderr, "ballworks: no display available (SDL: %s); try the headless demo: ballworks --autoplay --headless\n",
+                 why);
+}
+
 #ifdef __EMSCRIPTEN__
 void BrowserFrame(void* arg) {
     auto* run = static_cast<WindowRun*>(arg);
@@ -193,8 +198,17 @@ int RunWindow(Engine& engine, const WindowOptions& options, const std::function<
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "ballworks: no display available (SDL: %s); try the headless demo: ballworks --autoplay --headless\n",
-                     SDL_GetError());
+        NoDisplay(SDL_GetError());
+        return 1;
+    }
+    // With no real display SDL falls back to drivers that show nothing; a
+    // player would face a window that is not there. Only asked for, they serve.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0) &&
+        !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
+        NoDisplay((std::string("only the invisible '") + driver + "' video driver is available").c_str());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
     auto run = std::make_unique<WindowRun>();
@@ -210,8 +224,7 @@ int RunWindow(Engine& engine, const WindowOptions& options, const std::function<
         if (!run->renderer) run->renderer = SDL_CreateRenderer(run->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!run->renderer) {
-        std::fprintf(stderr, "ballworks: no display available (SDL: %s); try the headless demo: ballworks --autoplay --headless\n",
-                     SDL_GetError());
+        NoDisplay(SDL_GetError());
         run.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
@@ -231,8 +244,10 @@ int RunWindow(Engine& engine, const WindowOptions& options, const std::function<
     while (run->running) {
         Uint64 start = SDL_GetPerformanceCounter();
         run->Frame();
-        // Without vsync (a software fallback) the loop paces itself at about 60 Hz, between frames.
-        if (!run->vsync) {
+        // Without vsync (a software fallback), or while hidden (where presenting may not wait),
+        // the loop paces itself at about 60 Hz, between frames.
+        bool hidden = SDL_GetWindowFlags(run->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN);
+        if (!run->vsync || hidden) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
             if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
         }

@@ -2,12 +2,11 @@
 // the main menu, the ball choice, into the first level, with real taps.
 //
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default
-// /usr/bin/chromium), BW_WEB_SHOTS (a folder to keep the screenshots in).
+// /usr/bin/chromium), BW_WEB_SHOTS (where the screenshots go; default build-web/web-test).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { readFileSync, mkdtempSync, mkdirSync, writeFileSync, existsSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, mkdirSync, writeFileSync, existsSync, rmSync } from 'node:fs';
 import { inflateSync } from 'node:zlib';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,7 +16,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..', '..');
 const site = resolve(process.env.BW_WEB_SITE || join(root, 'build-web', 'site'));
 const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
-const shots = process.env.BW_WEB_SHOTS || mkdtempSync(join(tmpdir(), 'ballworks-web-'));
+const shots = resolve(process.env.BW_WEB_SHOTS || join(site, '..', 'web-test'));
 const phone = { width: 844, height: 390 };  // a phone held sideways, in CSS pixels
 
 // Serves the site on a free port of 127.0.0.1; resolves to { url, stop }.
@@ -168,16 +167,24 @@ async function open(contextOptions) {
 const audioState = (page) =>
   page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
 
-test('the download is under 3 MB and is served compressed', async () => {
+test('the download is under 3 MB and served compressed; quitting leaves a way back', async () => {
   const files = ['ballworks.wasm', 'ballworks.js', 'ballworks.data', 'ballworks.data.js'];
   const sizes = Object.fromEntries(files.map((f) => [f, readFileSync(join(site, f + '.gz')).length]));
   const total = Object.values(sizes).reduce((a, b) => a + b, 0);
   console.log(`web: download ${total} bytes gzipped ${JSON.stringify(sizes)}`);
   assert.ok(total < 3e6, `the download is ${total} bytes gzipped`);
-  const { responses, close } = await open({ viewport: { width: 640, height: 360 } });
-  await close();
-  assert.equal(responses['/ballworks.wasm']['content-type'], 'application/wasm');
-  for (const f of files) assert.equal(responses['/' + f]['content-encoding'], 'gzip', `${f} is not sent gzipped`);
+  const { page, responses, close } = await open({ viewport: { width: 640, height: 360 } });
+  try {
+    assert.equal(responses['/ballworks.wasm']['content-type'], 'application/wasm');
+    for (const f of files) assert.equal(responses['/' + f]['content-encoding'], 'gzip', `${f} is not sent gzipped`);
+    // Holding Back (Escape) on the main menu quits the game: the page says so and offers a new start.
+    await page.keyboard.down('Escape');
+    await waitForState(page, (s) => s.quit, 'the game to quit');
+    await page.waitForSelector('#loading.ended', { state: 'visible', timeout: 5000 });
+    assert.match(await page.textContent('#loading-note'), /Tap to play again/);
+  } finally {
+    await close();
+  }
 });
 
 test('the mouse is the pointer on a desktop', async () => {
