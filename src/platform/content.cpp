@@ -464,6 +464,9 @@ void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const
                 if (!anim->controller.empty() && !engine_.assets().Exists("animations/" + anim->controller + ".json"))
                     errors.push_back({file, o->Path(),
                                       "Animator.controller: no animation file animations/" + anim->controller + ".json"});
+                else if (!anim->controller.empty())
+                    for (auto& problem : CheckAnimationFile(engine_.assets(), anim->controller))
+                        errors.push_back({file, o->Path(), "Animator.controller: " + problem});
             }
             if (auto* pc = dynamic_cast<PolygonCollider*>(c.get())) {
                 if (pc->points.size() < 3 || pc->points.size() > 8)

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Writes the README's screenshots from the game itself, through the automation
+# scripts: tools/screenshots.sh [OUT_DIR] (default docs/screenshots).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-docs/screenshots}"
+game=build/ballworks
+mkdir -p "$out"
+
+# The menus and a full-screen ad (the ad shows when Back is pressed once it has loaded).
+$game --headless --window 1280x720 --script - <<EOS
+wait 1.5
+shot $out/main_menu.png
+click PlayButton
+wait 1.5
+shot $out/ball_choice.png
+click Back
+frames 2
+shot $out/fullscreen_ad.png
+EOS
+
+# Level 2, the freezer: start, the tray in the freezer, freezing, done.
+$game --headless --window 1280x720 --scene 2 --script - <<EOS
+wait 1
+shot $out/level2_start.png
+press 3.5 -0.8
+move 0 -0.4
+move -1.8 0
+wait 0.3
+shot $out/level2_tray_in.png
+release
+wait 1
+tap -3.5 2
+wait 2
+shot $out/level2_mid.png
+wait 3.5
+tap -3.5 2
+wait 0.8
+shot $out/level2_end.png
+EOS
+
+# Level 5, the dispenser: start, balls rolling, done.
+$game --headless --window 1280x720 --scene 3 --script - <<EOS
+wait 1.5
+shot $out/level5_start.png
+tap -1 3.8
+wait 10
+shot $out/level5_mid.png
+wait 13.2
+shot $out/level5_end.png
+EOS
+echo "screenshots in $out"
