@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/automation.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -23,6 +28,16 @@ inline EngineConfig FixtureConfig(const std::string& name = "basic") {
 
 inline void RunFrames(Engine& e, int n) {
     for (int i = 0; i < n; ++i) e.Frame(kDt);
+}
+
+// Runs automation lines on the engine; a tap takes two frames (down, then up),
+// the tap acting in the first. Fails the test on a bad line.
+inline void PlayScript(Engine& e, const std::string& script) {
+    ScriptPlayer player;
+    std::string error;
+    ASSERT_TRUE(player.LoadText(script, error)) << error;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunScriptHeadless(e, player, out, err), 0) << err.str();
 }
 
 // Records handler calls into a shared log as "name:Handler".

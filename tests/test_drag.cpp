@@ -3,6 +3,8 @@
 // code under a moved and scaled parent, with the game's own hand templates.
 #include <gtest/gtest.h>
 
+#include "engine_test_util.h"
+
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -46,13 +48,7 @@ public:
         o->Add<BoxCollider>();
         return o->Add<Kind>();
     }
-    void Play(const std::string& script) {
-        ScriptPlayer player;
-        std::string error;
-        ASSERT_TRUE(player.LoadText(script, error)) << error;
-        std::ostringstream out, err;
-        ASSERT_EQ(RunScriptHeadless(engine, player, out, err), 0) << err.str();
-    }
+    void Play(const std::string& script) { test::PlayScript(engine, script); }
     int Count(const std::string& name) const {
         int n = 0;
         for (GameObject* o : engine.Objects()) n += o->name == name;

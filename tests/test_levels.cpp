@@ -3,6 +3,8 @@
 // played through by the autoplay in every colour.
 #include <gtest/gtest.h>
 
+#include "engine_test_util.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -51,15 +53,7 @@ public:
         std::string error;
         ASSERT_TRUE(StartGame(engine, index, error)) << error;
     }
-    // Runs automation lines; a tap takes two frames (down, then up), the tap
-    // acting in the first.
-    void Play(const std::string& script) {
-        ScriptPlayer player;
-        std::string error;
-        ASSERT_TRUE(player.LoadText(script, error)) << error;
-        std::ostringstream out, err;
-        ASSERT_EQ(RunScriptHeadless(engine, player, out, err), 0) << err.str();
-    }
+    void Play(const std::string& script) { test::PlayScript(engine, script); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
     }
