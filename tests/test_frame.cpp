@@ -411,7 +411,10 @@ TEST_F(FrameTest, BackKeyElsewhereActsOnceOnRelease) {
     game.KeyUp();
     EXPECT_EQ(game.FullShown(), 1) << "the release is Back, ad request included";
     EXPECT_EQ(game.engine.RunningRoutines(menu), 1) << "exactly one Back";
-    game.engine.ads()->CloseShown();
+    game.KeyDown();
+    game.KeyUp();
+    EXPECT_FALSE(game.engine.ads()->Blocking()) << "the back key closes the shown ad";
+    EXPECT_EQ(game.engine.RunningRoutines(menu), 1) << "and is not a second Back";
     EXPECT_GT(game.TimeToLoad(game.now()), 0);
     EXPECT_EQ(game.scene(), 1);
 }

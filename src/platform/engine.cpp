@@ -348,6 +348,8 @@ void Engine::RouteInput() {
     input_.BeginFrame();
     if (ads_ && ads_->Blocking()) {
         ads_->Pointer(input_.PointerPressed(), input_.PointerReleased(), input_.PointerPosition());
+        // As on a phone, the back key closes a full-screen ad, and is not also the game's Back.
+        if (input_.KeyReleased(kKeyBack)) ads_->CloseShown();
         input_.Reset();
         return;
     }
