@@ -92,17 +92,17 @@ struct PendingRef {
 // Sets a component's fields from its JSON object, recording references for later.
 class JsonFieldSetter : public FieldBinder {
 public:
-    JsonFieldSetter(const json& spec, Assets& assets, const std::string& file, const std::string& object,
+    JsonFieldSetter(const json& node, Assets& assets, const std::string& file, const std::string& object,
                     const std::string& type, std::vector<ContentError>& errors,
                     std::vector<PendingRef>& refs)
-        : spec_(spec), assets_(assets), file_(file), object_(object), type_(type), errors_(errors), refs_(refs) {}
+        : node_(node), assets_(assets), file_(file), object_(object), type_(type), errors_(errors), refs_(refs) {}
 
     std::set<std::string> used;
 
 protected:
     const json* Take(const char* name) {
-        auto it = spec_.find(name);
-        if (it == spec_.end()) return nullptr;
+        auto it = node_.find(name);
+        if (it == node_.end()) return nullptr;
         used.insert(name);
         return &*it;
     }
@@ -192,7 +192,7 @@ protected:
     }
 
 private:
-    const json& spec_;
+    const json& node_;
     Assets& assets_;
     const std::string& file_;
     const std::string& object_;
@@ -258,11 +258,11 @@ bool ContentLoader::TemplateExists(const std::string& name) const {
     return engine_.assets().Exists("templates/" + name + ".json");
 }
 
-GameObject* ContentLoader::Build(const json& spec, GameObject* parent, const std::string& file, Pending& pending,
+GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std::string& file, Pending& pending,
                                  std::vector<ContentError>& errors, int depth) {
     std::string label = engine_.assets().contentDir() + "/" + file;
     std::string where = parent ? parent->Path() + "/?" : "?";
-    if (!spec.is_object()) {
+    if (!node.is_object()) {
         errors.push_back({label, where, "an object must be a JSON object"});
         return nullptr;
     }
@@ -271,7 +271,7 @@ GameObject* ContentLoader::Build(const json& spec, GameObject* parent, const std
         return nullptr;
     }
     std::string name;
-    if (auto it = spec.find("name"); it != spec.end()) {
+    if (auto it = node.find("name"); it != node.end()) {
         if (!it->is_string()) errors.push_back({label, where, "name must be a text"});
         else name = it->get<std::string>();
     }
@@ -298,9 +298,9 @@ GameObject* ContentLoader::Build(const json& spec, GameObject* parent, const std
         }
     };
 
-    if (auto t = spec.find("template"); t != spec.end()) {
+    if (auto t = node.find("template"); t != node.end()) {
         static const std::set<std::string> allowed = {"template", "name", "position", "rotation", "scale", "active"};
-        for (auto& [k, v] : spec.items())
+        for (auto& [k, v] : node.items())
             if (!allowed.count(k)) errors.push_back({label, where, "unknown key '" + k + "' on a template instance"});
         if (!t->is_string()) {
             errors.push_back({label, where, "template must be a template name"});
@@ -330,20 +330,20 @@ GameObject* ContentLoader::Build(const json& spec, GameObject* parent, const std
         Resolve(inner, {o}, errors);
         o->parent_ = savedParent;
         if (!name.empty()) o->name = name;
-        placement(o, spec);
+        placement(o, node);
         return o;
     }
 
     static const std::set<std::string> allowed = {"name", "active", "position", "rotation", "scale", "components",
                                                   "children"};
-    for (auto& [k, v] : spec.items())
+    for (auto& [k, v] : node.items())
         if (!allowed.count(k)) errors.push_back({label, where, "unknown key '" + k + "'"});
     if (name.empty()) errors.push_back({label, where, "an object needs a name"});
 
     GameObject* o = engine_.CreateUnadopted(name, parent);
-    placement(o, spec);
+    placement(o, node);
 
-    if (auto comps = spec.find("components"); comps != spec.end()) {
+    if (auto comps = node.find("components"); comps != node.end()) {
         if (!comps->is_array()) errors.push_back({label, where, "components must be a list"});
         else
             for (auto& cs : *comps) {
@@ -371,7 +371,7 @@ GameObject* ContentLoader::Build(const json& spec, GameObject* parent, const std
                 o->Attach(std::move(c));
             }
     }
-    if (auto kids = spec.find("children"); kids != spec.end()) {
+    if (auto kids = node.find("children"); kids != node.end()) {
         if (!kids->is_array()) errors.push_back({label, where, "children must be a list"});
         else
             for (auto& k : *kids) Build(k, o, file, pending, errors, depth + 1);
@@ -404,8 +404,8 @@ std::vector<GameObject*> ContentLoader::LoadScene(const std::string& sceneName, 
         return roots;
     }
     Pending pending;
-    for (auto& spec : (*doc)["objects"])
-        if (GameObject* o = Build(spec, nullptr, file, pending, errors, 0)) roots.push_back(o);
+    for (auto& node : (*doc)["objects"])
+        if (GameObject* o = Build(node, nullptr, file, pending, errors, 0)) roots.push_back(o);
     Resolve(pending, roots, errors);
     for (GameObject* r : roots)
         if (!r->destroyed()) engine_.ActivateCreated(r);
@@ -496,8 +496,8 @@ std::vector<ContentError> ContentLoader::CheckAll() {
                 errors.push_back({label, "", "a scene must be {\"objects\": [...]}"});
                 return;
             }
-            for (auto& spec : (*doc)["objects"])
-                if (GameObject* o = Build(spec, nullptr, file, pending, errors, 0)) roots.push_back(o);
+            for (auto& node : (*doc)["objects"])
+                if (GameObject* o = Build(node, nullptr, file, pending, errors, 0)) roots.push_back(o);
         } else {
             std::string tname = std::filesystem::path(file).stem().string();
             pending.templateStack.push_back(tname);
