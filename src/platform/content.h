@@ -59,7 +59,7 @@ private:
     std::map<std::string, std::shared_ptr<const nlohmann::json>> documents_;
 
     std::shared_ptr<const nlohmann::json> Document(const std::string& file, std::vector<ContentError>& errors);
-    GameObject* Build(const nlohmann::json& spec, GameObject* parent, const std::string& file,
+    GameObject* Build(const nlohmann::json& node, GameObject* parent, const std::string& file,
                       Pending& pending, std::vector<ContentError>& errors, int depth);
     void Resolve(Pending& pending, const std::vector<GameObject*>& roots, std::vector<ContentError>& errors);
     void CheckBehaviours(const std::vector<GameObject*>& roots, const std::string& file,
