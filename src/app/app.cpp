@@ -75,7 +75,14 @@ int RunApp(const Options& options) {
     config.contentDir = options.content;
     config.screenWidth = options.width;
     config.screenHeight = options.height;
-    if (!options.headless) config.audio = CreateMixerAudio();
+    if (!options.headless) {
+        std::string why;
+        if (!OpenDisplay(why)) {  // before the sound, so this is the one message
+            NoDisplay(why.c_str());
+            return 1;
+        }
+        config.audio = CreateMixerAudio();
+    }
     Engine engine(std::move(config));
     LocalAdOptions ads;
     ads.loadDelay = options.adDelay;

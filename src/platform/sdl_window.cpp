@@ -176,10 +176,14 @@ struct WindowRun {
     }
 };
 
+}  // namespace
+
 void NoDisplay(const char* why) {
-    std::fprintf(stderr, "ballworks: no display available (SDL: %s); try the headless demo: ballworks --autoplay --headless\n",
+    std::fprintf(stderr, "ballworks: no display available (%s); try the headless demo: ballworks --autoplay --headless\n",
                  why);
 }
+
+namespace {
 
 #ifdef __EMSCRIPTEN__
 void BrowserFrame(void* arg) {
@@ -191,15 +195,23 @@ void BrowserFrame(void* arg) {
 
 }  // namespace
 
-int RunWindow(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& beforeFrame) {
+bool OpenDisplay(std::string& why) {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // A desktop session names its display; without one, asking SDL only adds
+    // the system libraries' own complaints to ours.
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+#endif
     // Touches drive the pointer themselves; mouse events made from them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        NoDisplay(SDL_GetError());
-        return 1;
+        why = std::string("SDL: ") + SDL_GetError();
+        return false;
     }
     // With no real display SDL falls back to drivers that show nothing; a
     // player would face a window that is not there. Only asked for, they serve.
@@ -207,8 +219,17 @@ int RunWindow(Engine& engine, const WindowOptions& options, const std::function<
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0) &&
         !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
-        NoDisplay((std::string("only the invisible '") + driver + "' video driver is available").c_str());
+        why = std::string("SDL: only the invisible '") + driver + "' video driver is available";
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    return true;
+}
+
+int RunWindow(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& beforeFrame) {
+    std::string why;
+    if (!OpenDisplay(why)) {
+        NoDisplay(why.c_str());
         return 1;
     }
     auto run = std::make_unique<WindowRun>();
@@ -224,7 +245,7 @@ int RunWindow(Engine& engine, const WindowOptions& options, const std::function<
         if (!run->renderer) run->renderer = SDL_CreateRenderer(run->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!run->renderer) {
-        NoDisplay(SDL_GetError());
+        NoDisplay((std::string("SDL: ") + SDL_GetError()).c_str());
         run.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;

@@ -21,6 +21,11 @@ struct WindowOptions {
 // code; with no display it says so in one line and returns 1.
 int RunWindow(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& beforeFrame);
 
+// Makes sure a display can show the window; false with the reason when not.
+bool OpenDisplay(std::string& why);
+// The one line a player sees when there is no display.
+void NoDisplay(const char* why);
+
 // Sound through SDL_mixer; nullptr (with a message) when no audio device opens.
 std::unique_ptr<AudioBackend> CreateMixerAudio();
 
