@@ -16,12 +16,12 @@ struct CliRun {
     std::string out;
 };
 
-CliRun Execute(const std::string& args, const std::string& stdinText = "") {
+CliRun Execute(const std::string& args, const std::string& stdinText = "", const std::string& envPrefix = "") {
     // One file per test: ctest runs tests in parallel processes.
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string input = ::testing::TempDir() + "bw_cli_stdin_" + info->name() + ".txt";
     std::ofstream(input) << stdinText;
-    std::string cmd = std::string(BW_EXECUTABLE) + " " + args + " < " + input + " 2>&1";
+    std::string cmd = envPrefix + BW_EXECUTABLE + " " + args + " < " + input + " 2>&1";
     CliRun r{0, ""};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {-1, "popen failed"};
@@ -74,6 +74,14 @@ TEST(Cli, BadInputGivesOneClearMessageAndAFailingExit) {
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << "\n" << r.out;
     }
     EXPECT_EQ(Execute("--check " + kBasic).code, 0);
+}
+
+TEST(Cli, WithoutADisplayTheWindowSaysSoInOneLine) {
+    CliRun r = Execute("--content " + Fixture("basic"), "", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_NE(r.out.find("no display available"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--autoplay --headless"), std::string::npos) << r.out;
 }
 
 }  // namespace
