@@ -54,9 +54,7 @@ public:
         ASSERT_TRUE(StartGame(engine, index, error)) << error;
     }
     void Play(const std::string& script) { test::PlayScript(engine, script); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
-    }
+    void Frames(int n) { test::RunFrames(engine, n); }
     int Count(const std::string& name) const {
         int n = 0;
         for (GameObject* o : engine.Objects()) n += o->name == name && o->activeInScene();

@@ -2,6 +2,7 @@
 
 #include "ads/AdsCotroller.h"
 #include "frame/GlobalValue.h"
+#include "frame/ScenePlan.h"
 #include "frame/MusicManager.h"
 #include "platform/content.h"
 #include "platform/engine.h"
@@ -9,11 +10,6 @@
 namespace bw {
 
 BW_REGISTER_BEHAVIOUR(MainMenuUi);
-
-namespace {
-constexpr int kBallChoiceScene = 1;
-constexpr float kBannerDelay = 0.5f;
-}  // namespace
 
 void MainMenuUi::Fields(FieldBinder& f) {
     f("MusicButton", MusicButton);

@@ -2,6 +2,7 @@
 
 #include "ads/AdsCotroller.h"
 #include "frame/GlobalValue.h"
+#include "frame/ScenePlan.h"
 #include "platform/content.h"
 #include "platform/engine.h"
 
@@ -10,10 +11,6 @@ namespace bw {
 BW_REGISTER_BEHAVIOUR(UiManager);
 
 namespace {
-constexpr int kMainMenuScene = 0;
-constexpr int kBallChoiceScene = 1;
-constexpr float kBannerDelay = 0.5f;
-
 bool IsColourCode(const std::string& s) { return s == "R" || s == "G" || s == "W" || s == "WR"; }
 }  // namespace
 

@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kMaxDepth = 40;
 
-std::string KindName(const char* kind) { return kind; }
-
 bool ParseColor(const json& v, Color& out) {
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         for (auto& x : v)
@@ -107,7 +105,7 @@ protected:
         return &*it;
     }
     void Wrong(const char* name, const char* kind) {
-        errors_.push_back({file_, object_, type_ + "." + name + " must be " + KindName(kind)});
+        errors_.push_back({file_, object_, type_ + "." + name + " must be " + kind});
     }
 
     void Bool(const char* n, bool& v) override {
@@ -393,34 +391,42 @@ void ContentLoader::Resolve(Pending& pending, const std::vector<GameObject*>& ro
     pending.refs.clear();
 }
 
-std::vector<GameObject*> ContentLoader::LoadScene(const std::string& sceneName, std::vector<ContentError>& errors) {
+std::vector<GameObject*> ContentLoader::BuildScene(const std::string& file, std::vector<ContentError>& errors) {
     std::vector<GameObject*> roots;
-    std::string file = "scenes/" + sceneName + ".json";
     auto doc = Document(file, errors);
     if (!doc) return roots;
-    std::string label = engine_.assets().contentDir() + "/" + file;
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-        errors.push_back({label, "", "a scene must be {\"objects\": [...]}"});
+        errors.push_back({engine_.assets().contentDir() + "/" + file, "", "a scene must be {\"objects\": [...]}"});
         return roots;
     }
     Pending pending;
     for (auto& node : (*doc)["objects"])
         if (GameObject* o = Build(node, nullptr, file, pending, errors, 0)) roots.push_back(o);
     Resolve(pending, roots, errors);
-    for (GameObject* r : roots)
-        if (!r->destroyed()) engine_.ActivateCreated(r);
     return roots;
 }
 
-GameObject* ContentLoader::InstantiateTemplate(const std::string& name, std::vector<ContentError>& errors) {
+GameObject* ContentLoader::BuildTemplate(const std::string& name, std::vector<ContentError>& errors) {
     std::string file = "templates/" + name + ".json";
     auto doc = Document(file, errors);
     if (!doc) return nullptr;
     Pending pending;
     pending.templateStack.push_back(name);
     GameObject* o = Build(*doc, nullptr, file, pending, errors, 0);
+    if (o) Resolve(pending, {o}, errors);
+    return o;
+}
+
+std::vector<GameObject*> ContentLoader::LoadScene(const std::string& sceneName, std::vector<ContentError>& errors) {
+    std::vector<GameObject*> roots = BuildScene("scenes/" + sceneName + ".json", errors);
+    for (GameObject* r : roots)
+        if (!r->destroyed()) engine_.ActivateCreated(r);
+    return roots;
+}
+
+GameObject* ContentLoader::InstantiateTemplate(const std::string& name, std::vector<ContentError>& errors) {
+    GameObject* o = BuildTemplate(name, errors);
     if (!o) return nullptr;
-    Resolve(pending, {o}, errors);
     o->name = name + "(Clone)";
     engine_.ActivateCreated(o);
     return o;
@@ -484,27 +490,16 @@ std::vector<ContentError> ContentLoader::CheckAll() {
     auto scenes = ReadBuildList(errors);
     if (scenes.empty() && errors.empty())
         errors.push_back({dir + "/build.json", "", "the build list has no scenes"});
+    // Builds each file without bringing it to life, checks it, and takes it down again.
     auto checkFile = [&](const std::string& file, bool isScene) {
         size_t before = errors.size();
-        std::string label = dir + "/" + file;
-        auto doc = Document(file, errors);
-        if (!doc) return;
-        Pending pending;
         std::vector<GameObject*> roots;
         if (isScene) {
-            if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-                errors.push_back({label, "", "a scene must be {\"objects\": [...]}"});
-                return;
-            }
-            for (auto& node : (*doc)["objects"])
-                if (GameObject* o = Build(node, nullptr, file, pending, errors, 0)) roots.push_back(o);
-        } else {
-            std::string tname = std::filesystem::path(file).stem().string();
-            pending.templateStack.push_back(tname);
-            if (GameObject* o = Build(*doc, nullptr, file, pending, errors, 0)) roots.push_back(o);
+            roots = BuildScene(file, errors);
+        } else if (GameObject* o = BuildTemplate(std::filesystem::path(file).stem().string(), errors)) {
+            roots.push_back(o);
         }
-        Resolve(pending, roots, errors);
-        if (errors.size() == before) CheckBehaviours(roots, label, errors);
+        if (errors.size() == before) CheckBehaviours(roots, dir + "/" + file, errors);
         for (GameObject* r : roots) engine_.DestroyImmediate(r);
     };
     for (auto& s : scenes) checkFile("scenes/" + s + ".json", true);

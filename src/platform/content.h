@@ -61,6 +61,9 @@ private:
     std::shared_ptr<const nlohmann::json> Document(const std::string& file, std::vector<ContentError>& errors);
     GameObject* Build(const nlohmann::json& node, GameObject* parent, const std::string& file,
                       Pending& pending, std::vector<ContentError>& errors, int depth);
+    // A file's objects, built and their references resolved, not yet in the scene.
+    std::vector<GameObject*> BuildScene(const std::string& file, std::vector<ContentError>& errors);
+    GameObject* BuildTemplate(const std::string& name, std::vector<ContentError>& errors);
     void Resolve(Pending& pending, const std::vector<GameObject*>& roots, std::vector<ContentError>& errors);
     void CheckBehaviours(const std::vector<GameObject*>& roots, const std::string& file,
                          std::vector<ContentError>& errors);

@@ -209,37 +209,41 @@ public:
         }
     }
 
-    void Describe(nlohmann::ordered_json& out) const {
-        const LocalBanner* b = nullptr;
-        for (auto& w : banners_)
-            if (auto p = w.lock(); p && !p->core.destroyed) b = p.get();
-        int bannerShown = 0, bannerFailed = 0;
-        for (auto& w : banners_)
+    // The live (not destroyed) ad of a kind, and shows and failures over every ad of that kind.
+    template <class Ad>
+    struct Tally {
+        const Ad* current = nullptr;
+        int shown = 0, failed = 0;
+    };
+    template <class Ad>
+    static Tally<Ad> Count(const std::vector<std::weak_ptr<Ad>>& ads) {
+        Tally<Ad> t;
+        for (auto& w : ads)
             if (auto p = w.lock()) {
-                bannerShown += p->core.shown;
-                bannerFailed += p->core.failures;
+                if (!p->core.destroyed) t.current = p.get();
+                t.shown += p->core.shown;
+                t.failed += p->core.failures;
             }
+        return t;
+    }
+
+    void Describe(nlohmann::ordered_json& out) const {
+        auto banner = Count(banners_);
+        const LocalBanner* b = banner.current;
         out["banner"] = {{"exists", b != nullptr},
                          {"loaded", b && b->core.state == LoadState::Loaded},
                          {"visible", b && b->OnScreen()},
-                         {"shown", bannerShown},
+                         {"shown", banner.shown},
                          {"created", bannersCreated_},
-                         {"failed", bannerFailed}};
-        const LocalInterstitial* f = nullptr;
-        for (auto& w : fulls_)
-            if (auto p = w.lock(); p && !p->core.destroyed) f = p.get();
-        int fullShown = 0, fullFailed = 0;
-        for (auto& w : fulls_)
-            if (auto p = w.lock()) {
-                fullShown += p->core.shown;
-                fullFailed += p->core.failures;
-            }
+                         {"failed", banner.failed}};
+        auto full = Count(fulls_);
+        const LocalInterstitial* f = full.current;
         out["interstitial"] = {{"exists", f != nullptr},
                                {"loaded", f && f->IsLoaded()},
                                {"showing", f && f->showing},
-                               {"shown", fullShown},
+                               {"shown", full.shown},
                                {"created", fullsCreated_},
-                               {"failed", fullFailed}};
+                               {"failed", full.failed}};
     }
 
 private:

@@ -109,13 +109,16 @@ struct Physics::Impl : public b2ContactListener {
         bodies.erase(it);
     }
 
+    bool HasLiveCollider(const GameObject& o) const {
+        for (ColliderImpl* c : colliders)
+            if (c->live && &c->collider->gameObject() == &o) return true;
+        return false;
+    }
+
     // The body of `o` as its components say it should be now, or none without live colliders.
     void BuildBody(GameObject& o) {
         DestroyBody(o);
-        bool anyLive = false;
-        for (ColliderImpl* c : colliders)
-            anyLive = anyLive || (c->live && &c->collider->gameObject() == &o);
-        if (!anyLive) return;
+        if (!HasLiveCollider(o)) return;
         RigidBody* rb = o.Get<RigidBody>();
         if (rb && !rb->IsLive()) rb = nullptr;
         b2BodyDef def;
@@ -235,22 +238,18 @@ struct Physics::Impl : public b2ContactListener {
         }
     }
 
+    // Dynamic bodies move their objects; the others are driven by their objects.
     void WriteBackDynamic() {
         for (auto& [obj, rec] : bodies) {
-            if (rec.dynamic || rec.body->GetType() == b2_kinematicBody) {
-                if (!rec.dynamic) continue;  // kinematic bodies are driven by their objects
-                b2Vec2 p = rec.body->GetPosition();
-                Vec3 cur = obj->position();
-                obj->SetPosition({p.x, p.y, cur.z});
-                float parentRot = obj->parent() ? obj->parent()->rotation() : 0;
-                obj->localRotation = rec.body->GetAngle() / kDegToRad - parentRot;
-                rec.lastPosition = p;
-                rec.lastAngle = rec.body->GetAngle();
-                // Reading back through float transforms can drift a hair; compare like with like.
-                Vec3 back = obj->position();
-                rec.lastPosition = {back.x, back.y};
-                rec.lastAngle = obj->rotation() * kDegToRad;
-            }
+            if (!rec.dynamic) continue;
+            b2Vec2 p = rec.body->GetPosition();
+            obj->SetPosition({p.x, p.y, obj->position().z});
+            float parentRot = obj->parent() ? obj->parent()->rotation() : 0;
+            obj->localRotation = rec.body->GetAngle() / kDegToRad - parentRot;
+            // Reading back through float transforms can drift a hair; compare like with like.
+            Vec3 back = obj->position();
+            rec.lastPosition = {back.x, back.y};
+            rec.lastAngle = obj->rotation() * kDegToRad;
         }
     }
 
@@ -331,12 +330,6 @@ Physics::~Physics() {
     }
 }
 
-void Physics::Clear() {
-    for (auto& [o, rec] : impl_->bodies) impl_->world.DestroyBody(rec.body);
-    impl_->bodies.clear();
-    impl_->overlapping.clear();
-}
-
 int Physics::BodyCount() const { return impl_->world.GetBodyCount(); }
 
 void Physics::AddCollider(Collider& c) {
@@ -360,10 +353,7 @@ void Physics::RemoveCollider(Collider& c) {
     c.impl = nullptr;
     delete ci;
     // An object left with no colliders keeps no body.
-    GameObject& o = c.gameObject();
-    bool any = false;
-    for (ColliderImpl* other : v) any = any || (other->live && &other->collider->gameObject() == &o);
-    if (!any) impl_->DestroyBody(o);
+    if (!impl_->HasLiveCollider(c.gameObject())) impl_->DestroyBody(c.gameObject());
 }
 
 void Physics::SetColliderLive(Collider& c, bool live) {
@@ -380,10 +370,7 @@ void Physics::SetColliderLive(Collider& c, bool live) {
         if (ci->fixture) ci->fixture->GetBody()->DestroyFixture(ci->fixture);
         ci->fixture = nullptr;
         impl_->ForgetPairs(ci->serial);
-        bool any = false;
-        for (ColliderImpl* other : impl_->colliders)
-            any = any || (other->live && &other->collider->gameObject() == &o);
-        if (!any) impl_->DestroyBody(o);
+        if (!impl_->HasLiveCollider(o)) impl_->DestroyBody(o);
     }
 }
 
@@ -396,8 +383,6 @@ void Physics::ForgetObject(GameObject& object) {
     d.erase(std::remove(d.begin(), d.end(), &object), d.end());
     impl_->DestroyBody(object);
 }
-
-void Physics::SetBodyLive(GameObject& object, bool) { RebuildBody(object); }
 
 void Physics::AddJoint(WheelJoint& j) {
     if (!j.impl) j.impl = new JointImpl;

@@ -42,14 +42,12 @@ public:
 
     // Engine-side: advance by scaled time, collect begin events.
     void Simulate(float dt, std::vector<Contact>& begun);
-    void Clear();
 
     // Component bookkeeping.
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     void SetColliderLive(Collider& c, bool live);
     void RebuildBody(GameObject& object);  // a rigid body was added, removed or changed
-    void SetBodyLive(GameObject& object, bool live);
     void ForgetObject(GameObject& object);  // the object is gone: drop its body now
     void AddJoint(WheelJoint& j);
     void RemoveJoint(WheelJoint& j);
