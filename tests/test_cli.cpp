@@ -53,6 +53,28 @@ TEST(Cli, StartsAtAGivenSceneAsIfJustArrived) {
     EXPECT_NE(r.out.find("\"name\":\"Marker\""), std::string::npos);
 }
 
+// Named targets go through the real input path to the object's collider, in the
+// shipped levels; a scene is found by its name as well as by its index.
+TEST(Cli, NamedTargetsHitTheirObjects) {
+    struct Case {
+        std::string scene, script, expected;
+    };
+    const Case cases[] = {
+        {"level5", "wait 1\ntap handle\nwait 0.1\ndump\n", "\"audio\":{\"playing\":true"},
+        {"level2", "wait 1\ndrag tray Freezer 0.5\nwait 0.1\ndump\n", "\"T1\":true"},
+        {"level2", "wait 1\ndrag tray 3.5 2 0.5\nwait 0.1\ndump\n", "\"T1\":false"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = Execute("--headless --scene " + c.scene + " --script -", c.script);
+        ASSERT_EQ(r.code, 0) << c.script << r.out;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.script;
+    }
+    // The hint hand has no collider, and the Next button is inactive until the end.
+    CliRun r = Execute("--headless --scene level5 --script -", "wait 1\ntap handle\nframes 2\npress Next\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("line 4: press: no active object named 'Next'"), std::string::npos) << r.out;
+}
+
 TEST(Cli, BadInputGivesOneClearMessageAndAFailingExit) {
     struct Case {
         std::string args, stdinText, expected;
@@ -63,7 +85,11 @@ TEST(Cli, BadInputGivesOneClearMessageAndAFailingExit) {
         {"--headless " + kBasic + " --script -", "click Nothing\n", "line 1: click: no active UI button named"},
         {"--headless " + kBasic + " --script /no/such/file", "", "cannot read script /no/such/file"},
         {"--headless " + kBasic + " --scene 7 --script -", "", "scene 7 is not in the build list"},
-        {"--headless --scene x", "", "--scene needs a build index"},
+        {"--headless --scene \"\"", "", "--scene needs a scene name"},
+        {"--headless " + kBasic + " --scene nowhere --script -", "", "no scene 'nowhere' in the build list (start, second)"},
+        {"--headless " + kBasic + " --script -", "tap nobody\n", "line 1: tap: no active object named 'nobody'"},
+        {"--headless " + kBasic + " --script -", "drag 1 2 \"open\n", "line 1: usage: drag FROM TO"},
+        {"--headless " + kBasic + " --script -", "step 0.5\n", "line 1: step: a frame lasts at most 0.1 s"},
         {"--window 12", "", "--window needs a size like 1280x720"},
         {"--frobnicate", "", "unknown option '--frobnicate'"},
         {"--check --content /no/such/dir", "", "/no/such/dir: no such content directory"},

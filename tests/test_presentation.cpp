@@ -563,7 +563,7 @@ TEST_F(WindowBackendTest, MixerSourcesTakeChannelsAndFollowTheClock) {
 
     std::vector<AudioSource*> many;
     for (int i = 0; i < 40; ++i) {  // more than the first 32 channels
-        auto* s = e.CreateObject("S" + std::to_string(i))->Add<AudioSource>();
+        auto* s = e.CreateObject(std::string("S").append(std::to_string(i)))->Add<AudioSource>();
         s->clip.asset = e.assets().FindClip("tone");
         s->loop = i % 2 == 0;
         s->Play();

@@ -14,7 +14,7 @@ for d in scenes templates animations demo; do
   if [ -d "$src/$d" ]; then cp -r "$src/$d" "$out/$d.tmp"; else mkdir -p "$out/$d.tmp"; fi
   rm -rf "$out/$d"; mv "$out/$d.tmp" "$out/$d"
 done
-for f in build.json sprites.json; do
+for f in build.json; do
   if [ -f "$src/$f" ]; then cp "$src/$f" "$out/$f"; else rm -f "$out/$f"; fi
 done
 
@@ -26,15 +26,19 @@ newer() {  # newer STAMP FILE...: true when any FILE is newer than STAMP (or STA
 
 if [ -f "$tools/make_art.py" ]; then
   art_sources=("$tools/make_art.py")
+  [ -d "$tools/art" ] && art_sources+=("$tools/art")
   [ -d "$src/art" ] && art_sources+=("$src/art")
-  if newer "$out/.art-stamp" "${art_sources[@]}"; then
+  if newer "$out/.art-stamp" "${art_sources[@]}" || [ ! -f "$out/sprites.json" ]; then
     mkdir -p "$out/sprites"
-    python3 "$tools/make_art.py" "$src/art" "$out/sprites"
+    # The sprite table is made with the pictures, so it can never be stale.
+    python3 "$tools/make_art.py" "$src/art" "$out/sprites" --meta "$out/sprites.json"
     touch "$out/.art-stamp"
   fi
 fi
 if [ -f "$tools/make_sounds.sh" ]; then
-  if newer "$out/.sound-stamp" "$tools/make_sounds.sh"; then
+  sound_sources=("$tools/make_sounds.sh")
+  [ -d "$tools/sounds" ] && sound_sources+=("$tools/sounds")
+  if newer "$out/.sound-stamp" "${sound_sources[@]}"; then
     mkdir -p "$out/sounds"
     bash "$tools/make_sounds.sh" "$out/sounds"
     touch "$out/.sound-stamp"

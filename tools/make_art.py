@@ -10,7 +10,10 @@ Pictures whose SVG text has not changed since the last run are not drawn
 again (the hashes are kept in OUT_SPRITES_DIR/.art-hashes.json).
 
 --meta writes the sprite metadata table (pixels per world unit and pivot of
-each sprite) to the given file; content/sprites.json is made that way.
+each sprite) to the given file; the content build makes sprites.json that way,
+beside the pictures, every time the art is drawn.
+
+Level pictures live in tools/art/<level>.py (see add_level_art).
 
 House style: bright and friendly, rounded shapes, thick dark-ink outlines,
 gentle gradients and soft drop shadows.  World sprites are drawn at 128
@@ -1079,6 +1082,7 @@ def build_table():
     t = {}
 
     def add(name, svg, ppu=PPU, pivot=(0.5, 0.5)):
+        TABLE_NAMES.add(name)
         t[name] = (svg, ppu, list(pivot))
 
     add("bg_menu", art_bg_menu())
@@ -1120,7 +1124,38 @@ def build_table():
     add("shadow", art_shadow())
     add("white", art_white(), 16)
     add("floor", art_floor())
+    add_level_art(add)
     return t
+
+
+def add_level_art(add):
+    """Each level draws its own pictures in tools/art/<level>.py, which has
+    sprites(add, art): `add` as above, `art` this module (its helpers, colours
+    and shared shapes).  Names must not clash with another file's."""
+    import importlib.util
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "art")
+    if not os.path.isdir(folder):
+        return
+    me = sys.modules[__name__]
+    for fname in sorted(os.listdir(folder)):
+        if not fname.endswith(".py") or fname.startswith("_"):
+            continue
+        spec = importlib.util.spec_from_file_location("art_" + fname[:-3], os.path.join(folder, fname))
+        mod = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(mod)
+        seen = set()
+
+        def add_checked(name, svg, ppu=PPU, pivot=(0.5, 0.5), _f=fname, _seen=seen):
+            if name in _seen or name in TABLE_NAMES:
+                sys.exit("make_art.py: tools/art/%s: sprite '%s' is drawn twice" % (_f, name))
+            _seen.add(name)
+            TABLE_NAMES.add(name)
+            add(name, svg, ppu, pivot)
+
+        mod.sprites(add_checked, me)
+
+
+TABLE_NAMES = set()
 
 
 # --------------------------------------------------------------------------
@@ -1201,18 +1236,9 @@ def main(argv):
     meta = metadata(table)
     text = "{\n" + ",\n".join("  %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in meta.items()) + "\n}\n"
     if meta_path:
-        with open(meta_path, "w", encoding="utf-8") as f:
+        with open(meta_path + ".tmp", "w", encoding="utf-8") as f:
             f.write(text)
-    else:
-        # Warn when the checked-in metadata no longer matches the pictures.
-        sj = os.path.join(os.path.dirname(os.path.abspath(src_dir)), "sprites.json")
-        if os.path.isfile(sj):
-            try:
-                with open(sj, encoding="utf-8") as f:
-                    if json.load(f) != meta:
-                        print("make_art.py: %s is out of date; run with --meta %s" % (sj, sj), file=sys.stderr)
-            except ValueError:
-                print("make_art.py: %s is not valid JSON" % sj, file=sys.stderr)
+        os.replace(meta_path + ".tmp", meta_path)
     if failed:
         sys.exit("make_art.py: %d sprite(s) failed: %s" % (len(failed), ", ".join(failed)))
     print("make_art.py: %d sprites, %d drawn" % (len(table), len(todo)))

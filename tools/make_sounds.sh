@@ -302,9 +302,24 @@ music() {
   finish "$d/wet.wav" music
 }
 
+# ---------------------------------------------------------------- levels
+
+# Each level makes its own sounds in tools/sounds/<level>.sh: the file defines
+# one function per clip (using the helpers above) and adds their names to
+# level_jobs.
+level_jobs=()
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+if [ -d "$here/sounds" ]; then
+  for f in "$here"/sounds/*.sh; do
+    [ -e "$f" ] || continue
+    # shellcheck source=/dev/null
+    . "$f"
+  done
+fi
+
 # ---------------------------------------------------------------- run
 
-jobs_list=(click pop chime machine freezer car crank music)
+jobs_list=(click pop chime machine freezer car crank music "${level_jobs[@]}")
 pids=()
 for j in "${jobs_list[@]}"; do
   ( "$j" ) 2>"$tmp/$j.log" &

@@ -20,30 +20,30 @@ shot $out/fullscreen_ad.png
 EOS
 
 # Level 2, the freezer: start, the tray in the freezer, freezing, done.
-$game --headless --window 1280x720 --scene 2 --script - <<EOS
+$game --headless --window 1280x720 --scene level2 --script - <<EOS
 wait 1
 shot $out/level2_start.png
-press 3.5 -0.8
+press tray
 move 0 -0.4
 move -1.8 0
 wait 0.3
 shot $out/level2_tray_in.png
 release
 wait 1
-tap -3.5 2
+tap "freeze button"
 wait 2
 shot $out/level2_mid.png
 wait 3.5
-tap -3.5 2
+tap "freeze button"
 wait 0.8
 shot $out/level2_end.png
 EOS
 
 # Level 5, the dispenser: start, balls rolling, done.
-$game --headless --window 1280x720 --scene 3 --script - <<EOS
+$game --headless --window 1280x720 --scene level5 --script - <<EOS
 wait 1.5
 shot $out/level5_start.png
-tap -1 3.8
+tap handle
 wait 10
 shot $out/level5_mid.png
 wait 13.2

@@ -42,9 +42,35 @@ std::vector<std::string> CheckContentTree(const std::string& dir) {
     return lines;
 }
 
+int SceneByName(const Engine& engine, const std::string& name) {
+    const auto& list = engine.buildList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == name) return static_cast<int>(i);
+    int n = -1;
+    // A build index: digits only.
+    if (!name.empty() && name.size() < 9 && name.find_first_not_of("0123456789") == std::string::npos)
+        n = std::stoi(name);
+    return n;
+}
+
+bool StartGame(Engine& engine, const std::string& scene, std::string& error) {
+    int index = SceneByName(engine, scene);
+    if (index < 0) {
+        std::string shown = scene.size() > 60 ? scene.substr(0, 60) + "..." : scene;
+        error = "no scene '" + shown + "' in the build list (";
+        for (size_t i = 0; i < engine.buildList().size(); ++i) error += (i ? ", " : "") + engine.buildList()[i];
+        error += ")";
+        return false;
+    }
+    return StartGame(engine, index, error);
+}
+
 bool StartGame(Engine& engine, int index, std::string& error) {
     auto report = [&](const std::vector<ContentError>& errors) {
-        for (auto& e : errors) error += (error.empty() ? "" : "\n") + e.Text();
+        for (auto& e : errors) {  // two appends, not one "+": GCC 12 warns falsely (-Wrestrict)
+            if (!error.empty()) error += '\n';
+            error += e.Text();
+        }
         return errors.empty();
     };
     if (index < 0 || index >= static_cast<int>(engine.buildList().size())) {
@@ -94,7 +120,7 @@ int RunApp(const Options& options) {
     engine.SetAdClient(CreateLocalAdClient(engine.assets(), ads));
 
     std::string error;
-    if (!StartGame(engine, options.scene.value_or(0), error)) {
+    if (!StartGame(engine, options.scene.value_or("0"), error)) {
         std::fprintf(stderr, "ballworks: %s\n", error.c_str());
         return 2;
     }

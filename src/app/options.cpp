@@ -8,7 +8,7 @@ namespace bw {
 
 const char* Usage() {
     return "usage: ballworks [--window WxH] [--fullscreen] [--content DIR]\n"
-           "       ballworks --headless [--content DIR] [--scene N] [--script FILE|-] [--window WxH]\n"
+           "       ballworks --headless [--content DIR] [--scene NAME|N] [--script FILE|-] [--window WxH]\n"
            "       ballworks --autoplay [--headless] [--colour R|G|W|WR]\n"
            "       ballworks --check [--content DIR]\n"
            "  --ad-delay S            seconds the house ads take to load (default 1)\n"
@@ -52,14 +52,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!v) return false;
             o.content = v;
         } else if (a == "--scene") {
-            const char* v = value("a build index");
-            int n = 0;
+            const char* v = value("a scene name or build index");
             if (!v) return false;
-            if (!ParseInt(v, n) || n < 0) {
-                error = "--scene needs a build index (0, 1, 2, ...), not '" + std::string(v) + "'";
+            if (!*v) {
+                error = "--scene needs a scene name (level2) or a build index (0, 1, 2, ...)";
                 return false;
             }
-            o.scene = n;
+            o.scene = v;
         } else if (a == "--script") {
             const char* v = value("a file (or - for standard input)");
             if (!v) return false;

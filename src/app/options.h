@@ -13,7 +13,7 @@ struct Options {
     bool fullscreen = false;
     bool autoplay = false;
     std::string content;              // empty: the game's own content
-    std::optional<int> scene;         // start as if just arrived at this scene
+    std::optional<std::string> scene; // start as if just arrived at this scene: a name or a build index
     std::optional<std::string> script;
     int width = 1280, height = 720;
     std::string colour = "WR";        // ball colour chosen by --autoplay

@@ -2,6 +2,7 @@
 
 #include "behaviours/LevelConventions.h"
 #include "platform/components.h"
+#include "platform/content.h"
 #include "platform/engine.h"
 
 namespace bw {
@@ -13,6 +14,9 @@ void DragPiece::Fields(FieldBinder& f) {
     f("IsGo", IsGo);
     f("Tpos", Tpos);
 }
+
+// A press swaps the hint hand for the second hand, so every piece needs it.
+void DragPiece::CheckContent(ContentCheck& c) const { c.RequireTemplate("Hand2"); }
 
 void DragPiece::OnStart() {
     if (enablesItself_) IsDrag = true;

@@ -21,6 +21,7 @@ public:
     Vec3 Tpos;            // home: the local position before the first frame (x and y used)
 
     void Fields(FieldBinder& f) override;
+    void CheckContent(ContentCheck& c) const override;
     void OnStart() override;
     void OnUpdate() override;
     void OnPointerDown() override;

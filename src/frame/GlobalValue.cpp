@@ -13,8 +13,8 @@ std::string GlobalValue::Btype = "WR";
 
 void GlobalValue::ResetToLaunch() {
     isMusic = true;
-    Bname = "R";
-    Btype = "WR";
+    Bname = std::string("R");  // not = "R": GCC 12 warns falsely (-Wrestrict)
+    Btype = std::string("WR");
 }
 
 namespace {

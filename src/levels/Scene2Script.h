@@ -4,19 +4,18 @@
 // whose sprite shows the freezer's state.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "behaviours/LevelScript.h"
 
 namespace bw {
 
 class SpriteRenderer;
 
-class Scene2Script : public Behaviour {
+class Scene2Script : public LevelScript {
     BW_BEHAVIOUR(Scene2Script)
 public:
     bool T1 = false;  // the freeze button may be turned on
     bool T2 = false;  // the freeze button may be turned off
     GameObject* StrayAnim = nullptr;  // the tray inside the freezer; shown when the tray goes in
-    GameObject* Next = nullptr;
     Sprite S1;  // state while freezing
     Sprite S2;  // state when the freezing is done
     Sprite S3;  // the idle state: child 0's own sprite, kept before the first frame
@@ -28,7 +27,7 @@ public:
     static constexpr Vec2 kButtonHand{-3.5f, 2.0f};
 
     void Fields(FieldBinder& f) override;
-    void CheckContent(ContentCheck& c) const override;
+    void CheckLevel(ContentCheck& c) const override;
     void OnStart() override;
     void OnUpdate() override;
     void OnTriggerBegin(Collider& other) override;

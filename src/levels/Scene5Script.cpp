@@ -1,6 +1,5 @@
 #include "levels/Scene5Script.h"
 
-#include "behaviours/LevelConventions.h"
 #include "platform/components.h"
 #include "platform/content.h"
 #include "platform/engine.h"
@@ -23,48 +22,33 @@ void Scene5Script::Fields(FieldBinder& f) {
     f("ballcnt", ballcnt);
 }
 
-void Scene5Script::CheckContent(ContentCheck& c) const {
-    c.RequireTemplate("Hand");
-    c.RequireTemplate("StarParty");
+void Scene5Script::CheckLevel(ContentCheck& c) const {
     c.RequireTemplate("Ball");
-    if (!Next) c.Fail("Scene5Script.Next: the next-level button is not set");
-    if (!gameObject().Get<AudioSource>()) c.Fail("Scene5Script needs an AudioSource on its object (the machine sound)");
-    if (!Handle) {
-        c.Fail("Scene5Script.Handle: the handle assembly is not set");
-    } else {
-        for (int i = 0; i < kBalls; ++i) {
-            GameObject* part = Handle->Child(i);
-            if (!part || !part->Get<SpriteRenderer>())
-                c.Fail("Scene5Script.Handle: child " + std::to_string(i) + " of '" + Handle->Path() +
-                       "' must carry a SpriteRenderer");
-        }
-    }
+    RequireSound(c, "the machine sound");
+    Require(c, Handle != nullptr, ".Handle: the handle assembly is not set");
+    if (Handle) RequireChildSprites(c, "Handle", Handle, 0, kBalls);
 }
 
 void Scene5Script::OnStart() {
     SetBall();
     T1 = true;
-    level::ShowHand(engine(), kHandPoint);
+    ShowHand(kHandPoint);
 }
 
 void Scene5Script::SetBall() {
-    if (!Handle) return;
-    auto part = [this](int i) -> SpriteRenderer* {
-        GameObject* c = Handle->Child(i);
-        return c ? c->Get<SpriteRenderer>() : nullptr;
-    };
+    auto part = [this](int i) { return ChildSprite(Handle, i); };
     level::PaintByName({G1, R1, W1}, {part(0), part(1), part(2), part(3), part(4)});
 }
 
 void Scene5Script::OnUpdate() {
-    Collider* hit = level::TappedCollider(engine());
+    Collider* hit = TappedCollider();
     if (!hit || hit->gameObject().name != "handle" || !T1) return;
     GameObject& handle = hit->gameObject();
-    level::ClearHand(engine());
+    ClearHand();
     if (auto* turn = handle.Get<Animator>()) turn->SetEnabled(true);
     engine().DestroyComponent(hit);  // the handle stays, but can't be tapped again
     StartRoutine(IsBallCreate(1));
-    level::PlayIfOn(gameObject().Get<AudioSource>());
+    level::PlayIfOn(Sound());
 }
 
 // One link of the dropping chain: each drop starts the next with the new count,
@@ -85,8 +69,8 @@ Routine Scene5Script::IsBallCreate(int i) {
 
 Routine Scene5Script::IsNext() {
     co_await Wait(kWindDown);
-    if (auto* sound = gameObject().Get<AudioSource>()) sound->Stop();
-    level::Celebrate(engine(), {0, 0}, Next);
+    if (AudioSource* sound = Sound()) sound->Stop();
+    Celebrate({0, 0});
 }
 
 }  // namespace bw

@@ -3,17 +3,16 @@
 // a little after the last one the level is done.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "behaviours/LevelScript.h"
 
 namespace bw {
 
-class Scene5Script : public Behaviour {
+class Scene5Script : public LevelScript {
     BW_BEHAVIOUR(Scene5Script)
 public:
     // Pictures of the handle's five coloured parts, by colour name.
     Sprite R1, G1, W1;
     GameObject* Handle = nullptr;  // its children 0 to 4 are painted
-    GameObject* Next = nullptr;
     // Pictures of a dropped ball, by colour type.
     Sprite BR1, BG1, BW1, BWR1;
     bool T1 = false;  // a tap on the handle is taken (the handle loses its collider on the tap)
@@ -25,7 +24,7 @@ public:
     static constexpr Vec2 kHandPoint{-1.0f, 3.8f};
 
     void Fields(FieldBinder& f) override;
-    void CheckContent(ContentCheck& c) const override;
+    void CheckLevel(ContentCheck& c) const override;
     void OnStart() override;
     void OnUpdate() override;
 

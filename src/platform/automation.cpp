@@ -8,6 +8,7 @@
 #include "components.h"
 #include "dump.h"
 #include "engine.h"
+#include "physics.h"
 #include "ui.h"
 
 namespace bw {
@@ -17,19 +18,68 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 long FramesFor(float seconds) { return std::max(0L, std::lround(seconds * 60.0f)); }
 
+bool ParseNumber(const std::string& tok, float& v) {
+    try {
+        size_t used = 0;
+        v = std::stof(tok, &used);
+        return used == tok.size() && std::isfinite(v);
+    } catch (...) {
+        return false;
+    }
+}
+
 bool ParseNumbers(std::istringstream& in, size_t need, size_t optional, std::vector<float>& out) {
     std::string tok;
     while (in >> tok) {
-        try {
-            size_t used = 0;
-            float v = std::stof(tok, &used);
-            if (used != tok.size() || !std::isfinite(v)) return false;
-            out.push_back(v);
-        } catch (...) {
-            return false;
-        }
+        float v = 0;
+        if (!ParseNumber(tok, v)) return false;
+        out.push_back(v);
     }
     return out.size() >= need && out.size() <= need + optional;
+}
+
+// The words of a line: blanks separate them, "double quotes" hold a name with spaces.
+bool Words(std::istringstream& in, std::vector<std::string>& out) {
+    in >> std::ws;
+    while (in.peek() != std::char_traits<char>::eof()) {
+        std::string w;
+        if (in.peek() == '"') {
+            in.get();
+            std::getline(in, w, '"');
+            if (in.eof()) return false;  // no closing quote
+        } else {
+            in >> w;
+        }
+        out.push_back(w);
+        in >> std::ws;
+    }
+    return true;
+}
+
+// Reads POINT POINT ... [trailing numbers]: each point is "X Y" or a NAME.
+bool ParsePoints(const std::vector<std::string>& words, size_t points, size_t trailing,
+                 std::vector<ScriptTarget>& out, std::vector<float>& rest) {
+    size_t i = 0;
+    for (size_t k = 0; k < points; ++k) {
+        if (i >= words.size()) return false;
+        ScriptTarget p;
+        float x = 0, y = 0;
+        if (ParseNumber(words[i], x)) {
+            if (i + 1 >= words.size() || !ParseNumber(words[i + 1], y)) return false;
+            p.at = {x, y};
+            i += 2;
+        } else {
+            p.name = words[i++];
+            if (p.name.empty()) return false;
+        }
+        out.push_back(p);
+    }
+    for (; i < words.size(); ++i) {
+        float v = 0;
+        if (!ParseNumber(words[i], v) || rest.size() >= trailing) return false;
+        rest.push_back(v);
+    }
+    return true;
 }
 }  // namespace
 
@@ -58,22 +108,32 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
         if (cmd == "wait") {
             if (!ParseNumbers(ls, 1, 0, s.numbers) || s.numbers[0] < 0) return bad("usage: wait SECONDS");
             s.op = Op::Wait;
-            s.frames = FramesFor(s.numbers[0]);
         } else if (cmd == "frames") {
             if (!ParseNumbers(ls, 1, 0, s.numbers) || s.numbers[0] < 0 || s.numbers[0] != std::floor(s.numbers[0]))
                 return bad("usage: frames COUNT");
             s.op = Op::Frames;
             s.frames = static_cast<long>(s.numbers[0]);
+        } else if (cmd == "step") {
+            if (!ParseNumbers(ls, 1, 0, s.numbers) || s.numbers[0] < 0) return bad("usage: step SECONDS");
+            if (s.numbers[0] > kMaxFrameTime)
+                return bad("step: a frame lasts at most " + std::to_string(kMaxFrameTime).substr(0, 3) + " s");
+            s.op = Op::Step;
         } else if (cmd == "tap" || cmd == "press" || cmd == "move") {
-            if (!ParseNumbers(ls, 2, 0, s.numbers)) return bad("usage: " + cmd + " X Y");
+            std::vector<std::string> words;
+            std::vector<float> none;
+            if (!Words(ls, words) || !ParsePoints(words, 1, 0, s.points, none) ||
+                (cmd == "move" && !s.points[0].name.empty()))
+                return bad(cmd == "move" ? "usage: move X Y" : "usage: " + cmd + " X Y | " + cmd + " NAME");
             s.op = cmd == "tap" ? Op::Tap : cmd == "press" ? Op::Press : Op::Move;
         } else if (cmd == "release") {
             std::string extra;
             if (ls >> extra) return bad("usage: release");
             s.op = Op::Release;
         } else if (cmd == "drag") {
-            if (!ParseNumbers(ls, 4, 1, s.numbers)) return bad("usage: drag X1 Y1 X2 Y2 [SECONDS]");
-            float secs = s.numbers.size() == 5 ? s.numbers[4] : 0.5f;
+            std::vector<std::string> words;
+            if (!Words(ls, words) || !ParsePoints(words, 2, 1, s.points, s.numbers))
+                return bad("usage: drag FROM TO [SECONDS], where FROM and TO are X Y or a NAME");
+            float secs = s.numbers.empty() ? 0.5f : s.numbers[0];
             if (secs < 0) return bad("drag: SECONDS must not be negative");
             s.op = Op::Drag;
             s.frames = std::max(1L, FramesFor(secs));
@@ -118,8 +178,31 @@ bool ScriptPlayer::ToScreen(Engine& engine, float x, float y, Vec2& out, std::st
     return true;
 }
 
+bool ScriptPlayer::Aim(Engine& engine, const ScriptTarget& t, Vec2& world, std::string& why) const {
+    if (t.name.empty()) {
+        world = t.at;
+        return true;
+    }
+    const Collider* best = nullptr;
+    for (GameObject* o : engine.Objects()) {
+        if (o->name != t.name || !o->activeInScene()) continue;
+        for (Collider* c : o->GetAll<Collider>()) {
+            auto inside = engine.physics().InsidePoint(*c);
+            if (inside && (!best || Physics::DrawsAbove(*c, *best))) {
+                best = c;
+                world = *inside;
+            }
+        }
+    }
+    if (best) return true;
+    std::string shown = t.name.size() > 60 ? t.name.substr(0, 60) + "..." : t.name;
+    why = "no active object named '" + shown + "' with a collider to aim at";
+    return false;
+}
+
 bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& error) {
     Input& in = engine.input();
+    frameTime_ = kFrame;
     while (step_ < steps_.size()) {
         Step& s = steps_[step_];
         auto next = [&] {
@@ -130,14 +213,16 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
             error = label + " line " + std::to_string(s.line) + ": " + m;
             return false;
         };
-        Vec2 p;
+        // The screen point of a target, or of a world point.
+        auto screen = [&](Vec2 world, Vec2& p) { return ToScreen(engine, world.x, world.y, p, error, s.line); };
+        Vec2 p, world;
+        std::string why;
         switch (s.op) {
         case Op::Dump:
             out << DumpState(engine).dump() << "\n";
             next();
             continue;
         case Op::Shot: {
-            std::string why;
             if (!shot) return fail("shot: this run cannot take screenshots");
             if (!shot(s.text, why)) return fail("shot " + s.text + ": " + why);
             next();
@@ -152,7 +237,19 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
             if (!engine.ads() || !engine.ads()->CloseShown()) return fail("ad close: no full-screen ad is shown");
             next();
             continue;
-        case Op::Wait:
+        case Op::Wait: {
+            // Game time, whatever the frame rate: each frame counts the time it took,
+            // and the wait ends on the frame nearest to its length.
+            if (frameInStep_ == 0) waited_ = 0;
+            else waited_ += engine.time().unscaledDeltaTime;
+            float dt = engine.time().unscaledDeltaTime > 0 ? engine.time().unscaledDeltaTime : kFrame;
+            if (waited_ + dt * 0.5 >= s.numbers[0]) {
+                next();
+                continue;
+            }
+            ++frameInStep_;
+            return true;
+        }
         case Op::Frames:
             if (frameInStep_ >= s.frames) {
                 next();
@@ -160,11 +257,16 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
             }
             ++frameInStep_;
             return true;
+        case Op::Step:
+            frameTime_ = s.numbers[0];
+            next();
+            return true;
         case Op::Tap:
         case Op::Click:
             if (frameInStep_ == 0) {
                 if (s.op == Op::Tap) {
-                    if (!ToScreen(engine, s.numbers[0], s.numbers[1], p, error, s.line)) return false;
+                    if (!Aim(engine, s.points[0], world, why)) return fail("tap: " + why);
+                    if (!screen(world, p)) return false;
                 } else {
                     GameObject* o = engine.Find(s.text);
                     UiImage* img = o ? o->Get<UiImage>() : nullptr;
@@ -181,7 +283,8 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
             return true;
         case Op::Press:
         case Op::Move:
-            if (!ToScreen(engine, s.numbers[0], s.numbers[1], p, error, s.line)) return false;
+            if (!Aim(engine, s.points[0], world, why)) return fail("press: " + why);
+            if (!screen(world, p)) return false;
             if (s.op == Op::Press) in.QueuePointerDown(p);
             else in.QueuePointerMove(p);
             next();
@@ -193,16 +296,17 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
         case Op::Drag: {
             long n = s.frames;
             if (frameInStep_ == 0) {
-                if (!ToScreen(engine, s.numbers[0], s.numbers[1], p, error, s.line)) return false;
+                // Both ends are taken where their objects are as the drag begins.
+                if (!Aim(engine, s.points[0], dragFrom_, why) || !Aim(engine, s.points[1], dragTo_, why))
+                    return fail("drag: " + why);
+                if (!screen(dragFrom_, p)) return false;
                 in.QueuePointerDown(p);
             } else if (frameInStep_ <= n) {
                 float k = static_cast<float>(frameInStep_) / static_cast<float>(n);
-                float x = s.numbers[0] + (s.numbers[2] - s.numbers[0]) * k;
-                float y = s.numbers[1] + (s.numbers[3] - s.numbers[1]) * k;
-                if (!ToScreen(engine, x, y, p, error, s.line)) return false;
+                if (!screen(dragFrom_ + (dragTo_ - dragFrom_) * k, p)) return false;
                 in.QueuePointerMove(p);
             } else {
-                if (!ToScreen(engine, s.numbers[2], s.numbers[3], p, error, s.line)) return false;
+                if (!screen(dragTo_, p)) return false;
                 in.QueuePointerUp(p);
                 next();
                 return true;
@@ -219,7 +323,7 @@ int RunScriptHeadless(Engine& engine, ScriptPlayer& player, std::ostream& out, s
     std::string error;
     while (!engine.settings().quit) {
         if (!player.BeforeFrame(engine, out, error)) break;
-        engine.Frame(kFrame);
+        engine.Frame(player.frameTime());
     }
     out.flush();
     if (!error.empty()) {

@@ -2,9 +2,13 @@
 //
 //   wait S            run frames for S seconds of game time
 //   frames N          run N frames
-//   tap X Y           pointer down at world point (X, Y) for one frame, then up
-//   press X Y / move X Y / release   the same in steps, a frame each
-//   drag X1 Y1 X2 Y2 [S]             press, move in a straight line over S seconds (0.5), release
+//   step S            run one frame that lasts S seconds (0 included, at most kMaxFrameTime)
+//   tap X Y | tap NAME               pointer down at a world point for one frame, then up;
+//                                    NAME aims at the collider of the active object of that name
+//   press X Y | press NAME / move X Y / release   the same in steps, a frame each
+//   drag FROM TO [S]  FROM and TO are X Y or NAME: press, move in a straight line over
+//                     S seconds (0.5), release
+// A NAME with spaces is written in double quotes: tap "freeze button".
 //   click NAME        tap the centre of the UI button on the active object NAME
 //   key down C / key up C            a key by code (27 is the back key)
 //   ad close          close a shown full-screen ad
@@ -27,6 +31,13 @@ namespace bw {
 
 class Engine;
 
+// Where a scripted pointer goes: a world point, or the collider of the active
+// object with that name (the topmost one, as a tap would find it, when several share it).
+struct ScriptTarget {
+    Vec2 at;
+    std::string name;  // empty for a world point
+};
+
 class ScriptPlayer {
 public:
     // Writes a PNG of the current frame; false with a message when it cannot.
@@ -41,16 +52,20 @@ public:
     // command that cannot be carried out.
     bool BeforeFrame(Engine& engine, std::ostream& out, std::string& error);
     bool finished() const { return step_ >= steps_.size(); }
+    // The length of the frame BeforeFrame has just prepared: 1/60 s unless a
+    // `step` line asks for another. Headless runs use it; a window keeps real time.
+    float frameTime() const { return frameTime_; }
 
     ShotFn shot;
     std::string label = "script";  // names the script in messages
 
 private:
-    enum class Op { Wait, Frames, Tap, Press, Move, Release, Drag, Click, KeyDown, KeyUp, AdClose, Dump, Shot };
+    enum class Op { Wait, Frames, Step, Tap, Press, Move, Release, Drag, Click, KeyDown, KeyUp, AdClose, Dump, Shot };
     struct Step {
         int line;
         Op op;
         std::vector<float> numbers;
+        std::vector<ScriptTarget> points;
         std::string text;
         long frames = 0;  // for timed steps
     };
@@ -58,8 +73,13 @@ private:
     size_t step_ = 0;
     long frameInStep_ = 0;
     Vec2 clickAt_;
+    Vec2 dragFrom_, dragTo_;  // world points of the drag under way
+    float frameTime_ = 1.0f / 60.0f;
+    double waited_ = 0;       // seconds of frames run by the wait under way
 
     bool ToScreen(Engine& engine, float x, float y, Vec2& out, std::string& error, int line);
+    // The world point of a target now; false with a message when the named object is not there.
+    bool Aim(Engine& engine, const ScriptTarget& t, Vec2& world, std::string& why) const;
 };
 
 // Runs a whole script headless with a fixed 1/60 s frame. Returns the exit code:

@@ -324,6 +324,7 @@ void Behaviour::StartRoutine(Routine routine) { engine().StartRoutine(*this, std
 // ---- the frame ------------------------------------------------------------
 
 void Engine::Frame(float realDt) {
+    realDt = realDt >= 0 ? std::min(realDt, kMaxFrameTime) : 0.0f;  // NaN too
     bool blocked = ads_ && ads_->Blocking();
     time_.unscaledDeltaTime = realDt;
     time_.deltaTime = (paused_ || blocked) ? 0.0f : realDt * time_.timeScale;

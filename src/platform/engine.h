@@ -50,6 +50,10 @@ struct Time {
 
 constexpr int kSleepNever = -1;
 
+// The longest frame the game ever simulates, seconds: a hitch (or a game held in
+// a debugger) is taken as this much time, never as a leap.
+constexpr float kMaxFrameTime = 0.1f;
+
 struct Settings {
     int sleepTimeout = 0;  // 0: the system's own; kSleepNever keeps the screen on
     bool quit = false;
@@ -128,6 +132,7 @@ public:
     bool paused() const { return paused_; }
 
     // ---- the frame -----------------------------------------------------
+    // Runs one frame of `realDt` seconds, clamped to 0..kMaxFrameTime.
     void Frame(float realDt);
     // The object that took the last pointer press, while the pointer is held.
     GameObject* pressedObject() const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -464,22 +465,38 @@ std::vector<Collider*> Physics::OverlapPointAll(Vec2 point) const {
     box.lowerBound = {point.x - 1e-3f, point.y - 1e-3f};
     box.upperBound = {point.x + 1e-3f, point.y + 1e-3f};
     impl_->world.QueryAABB(&q, box);
-    auto order = [](ColliderImpl* c) {
-        auto* r = c->collider->gameObject().Get<SpriteRenderer>();
-        return r ? r->order : 0;
-    };
-    std::sort(q.hits.begin(), q.hits.end(), [&](ColliderImpl* a, ColliderImpl* b) {
-        int oa = order(a), ob = order(b);
-        if (oa != ob) return oa > ob;
-        float za = a->collider->gameObject().position().z, zb = b->collider->gameObject().position().z;
-        if (za != zb) return za < zb;
-        std::uint64_t ia = a->collider->gameObject().id(), ib = b->collider->gameObject().id();
-        if (ia != ib) return ia > ib;
-        return a->serial > b->serial;
-    });
+    std::sort(q.hits.begin(), q.hits.end(),
+              [](ColliderImpl* a, ColliderImpl* b) { return DrawsAbove(*a->collider, *b->collider); });
     std::vector<Collider*> out;
     for (auto* c : q.hits) out.push_back(c->collider);
     return out;
+}
+
+bool Physics::DrawsAbove(const Collider& a, const Collider& b) {
+    auto order = [](const Collider& c) {
+        auto* r = c.gameObject().Get<SpriteRenderer>();
+        return r ? r->order : 0;
+    };
+    int oa = order(a), ob = order(b);
+    if (oa != ob) return oa > ob;
+    float za = a.gameObject().position().z, zb = b.gameObject().position().z;
+    if (za != zb) return za < zb;
+    std::uint64_t ia = a.gameObject().id(), ib = b.gameObject().id();
+    if (ia != ib) return ia > ib;
+    return a.impl && b.impl && a.impl->serial > b.impl->serial;
+}
+
+std::optional<Vec2> Physics::InsidePoint(const Collider& c) const {
+    impl_->Flush();
+    impl_->SyncFromObjects();
+    if (!c.impl || !c.impl->live || !c.impl->fixture) return std::nullopt;
+    b2Fixture* f = c.impl->fixture;
+    // The centre of mass of a circle or a convex polygon lies inside it; an edge contains no point.
+    b2MassData md;
+    f->GetShape()->ComputeMass(&md, 1.0f);
+    b2Vec2 w = f->GetBody()->GetWorldPoint(md.center);
+    if (!f->TestPoint(w)) return std::nullopt;
+    return Vec2{w.x, w.y};
 }
 
 Collider* Physics::OverlapPoint(Vec2 point) const {

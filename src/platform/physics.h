@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "math.h"
@@ -39,6 +40,11 @@ public:
     Collider* OverlapPoint(Vec2 point) const;
     // Every collider that contains `point`, topmost first.
     std::vector<Collider*> OverlapPointAll(Vec2 point) const;
+    // The order of the point cast: true when `a` is hit before `b` where both contain a point.
+    static bool DrawsAbove(const Collider& a, const Collider& b);
+    // A world point inside a live collider (its centre of mass), where a tap hits it;
+    // none for a collider that is not live or contains no point (an edge).
+    std::optional<Vec2> InsidePoint(const Collider& c) const;
 
     // Engine-side: advance by scaled time, collect begin events.
     void Simulate(float dt, std::vector<Contact>& begun);

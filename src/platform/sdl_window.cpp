@@ -23,7 +23,6 @@ namespace bw {
 
 namespace {
 
-constexpr float kMaxFrameTime = 0.1f;  // a hitch never becomes a leap in the game
 
 struct WindowRun {
     Engine* engine = nullptr;
