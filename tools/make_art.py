@@ -622,15 +622,18 @@ def box_shape(x, y, w, h, colour, u):
 
 
 def art_bg_menu():
-    w, h = 2340, 1080
+    # 2600 wide, so 21:9 phones see the factory run on at the sides; the
+    # picture was laid out 2340 wide and is drawn 130 in from the left edge.
+    w, h = 2600, 1080
+    ox = 130
     defs = (lin("wall", [(0, "#6cc8f5"), (0.55, "#a9e2fb"), (1, "#d4f2ff")])
             + lin("sky", [(0, "#b9ecff"), (1, "#f4fcff")])
             + rad("sun", [(0, "#ffffff", 0.75), (0.5, "#ffffff", 0.25), (1, "#ffffff", 0)], 0.5, 0.42, 0.55)
             + lin("pipe", [(0, "#ffe07a"), (0.5, "#ffc53a"), (1, "#e69b12")])
             + drop_shadow("sh", 0, 8, 6, 0.28))
-    fd, fb = floor_body(0, 980, w, 100, 128, "mf")
+    fd, fb = floor_body(-ox, 980, w, 100, 128, "mf")
     defs += fd
-    body = '<rect width="%d" height="%d" fill="url(#wall)"/>' % (w, h)
+    body = '<rect x="%d" width="%d" height="%d" fill="url(#wall)"/>' % (-ox, w, h)
     # Rays of light behind the logo area.
     rays = ""
     for i in range(18):
@@ -648,41 +651,41 @@ def art_bg_menu():
         body += ('<path d="M%s,0 L%s,0 L%s,120 L%s,120 Z" fill="#5aaee0"/>' % (n(x), n(x + 260), n(x + 260), n(x)))
         body += ('<path d="M%s,120 L%s,30 L%s,120 Z" fill="url(#sky)" stroke="#4a93c4" stroke-width="8" '
                  'stroke-linejoin="round"/>' % (n(x + 20), n(x + 240), n(x + 240)))
-    body += '<rect x="0" y="112" width="%d" height="22" fill="#4a93c4"/>' % w
+    body += '<rect x="%d" y="112" width="%d" height="22" fill="#4a93c4"/>' % (-ox, w)
     # Big soft gears at the sides.
     for gx, gy, r, t, op in ((150, 430, 230, 14, 0.30), (420, 690, 130, 10, 0.25), (2190, 430, 230, 14, 0.30),
                              (1920, 690, 130, 10, 0.25), (640, 300, 90, 9, 0.18), (1700, 300, 90, 9, 0.18)):
         body += ('<path d="%s" fill="#ffffff" fill-opacity="%s" fill-rule="evenodd"/>'
                  % (gear_path(gx, gy, r, r * 0.82, t, r * 0.34, 0.1), n(op)))
     # Pipes running along the upper wall.
-    body += ('<path d="M-20,210 H560 Q600,210 600,250 V330 M1740,330 V250 Q1740,210 1780,210 H2360" '
+    body += ('<path d="M-150,210 H560 Q600,210 600,250 V330 M1740,330 V250 Q1740,210 1780,210 H2490" '
              'fill="none" stroke="%s" stroke-width="46" stroke-linecap="round" stroke-linejoin="round"/>' % INK)
-    body += ('<path d="M-20,210 H560 Q600,210 600,250 V330 M1740,330 V250 Q1740,210 1780,210 H2360" '
+    body += ('<path d="M-150,210 H560 Q600,210 600,250 V330 M1740,330 V250 Q1740,210 1780,210 H2490" '
              'fill="none" stroke="#ffc53a" stroke-width="34" stroke-linecap="round" stroke-linejoin="round"/>')
-    body += ('<path d="M-20,203 H560 M1780,203 H2360" fill="none" stroke="#fff0b0" stroke-width="8" '
+    body += ('<path d="M-20,203 H560 M1780,203 H2490" fill="none" stroke="#fff0b0" stroke-width="8" '
              'stroke-linecap="round"/>')
-    for jx in (120, 340, 2000, 2220):
+    for jx in (-100, 120, 340, 2000, 2220, 2440):
         body += rrect(jx - 14, 186, 28, 48, 8, 'fill="#e69b12" stroke="%s" stroke-width="5"' % INK)
     for jx in (600, 1740):
         body += rrect(jx - 30, 322, 60, 34, 10, 'fill="#7d8ea8" stroke="%s" stroke-width="5"' % INK)
     # Conveyor carrying balls and boxes across the bottom.
     belt_y = 850
-    body += '<g filter="url(#sh)">%s</g>' % conveyor(-40, belt_y, w + 80, 1.0)
+    body += '<g filter="url(#sh)">%s</g>' % conveyor(-ox - 40, belt_y, w + 80, 1.0)
     items = ""
     idx = 0
     codes = ["R", "G", "W", "WR"]
-    for bx in (90, 230, 570, 710, 960, 1380, 1630, 1770, 2120, 2260):
+    for bx in (-50, 90, 230, 570, 710, 960, 1380, 1630, 1770, 2120, 2260, 2400):
         code = codes[idx % 4]
         base, stripe = BALLS[code]
         d1, b1 = ball_group(bx, belt_y - 58, 58, base, stripe, gid="mb%d" % idx)
         defs += d1
         items += b1
         idx += 1
-    for bx, col in ((330, "#ffb84d"), (1100, "#ff8fa3"), (1880, "#8ad67a")):
+    for bx, col in ((-200, "#8ad67a"), (330, "#ffb84d"), (1100, "#ff8fa3"), (1880, "#8ad67a"), (2400, "#ffb84d")):
         items += box_shape(bx, belt_y - 150, 150, 150, col, 1.0)
     body += '<g filter="url(#sh)">%s</g>' % items
     body += fb
-    return doc(w, h, body, defs)
+    return doc(w, h, '<g transform="translate(%d,0)">%s</g>' % (ox, body), defs)
 
 
 # --------------------------------------------------------------------------
