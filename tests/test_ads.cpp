@@ -297,6 +297,38 @@ TEST_F(LocalAdsTest, DestroyedAdServedFreshOnTheNextLoad) {
     EXPECT_FALSE(State(*client)["interstitial"]["exists"]);
 }
 
+// The game's own house ads take turns, one picture per load, for either kind of ad;
+// content without numbered pictures serves its single one every time.
+TEST(LocalAdCreatives, ServedInTurn) {
+    Assets shipped{BW_CONTENT_OUT};
+    LocalAdOptions o;
+    o.loadDelay = 0;
+    auto client = CreateLocalAdClient(shipped, o);
+    auto banner = client->CreateBanner("b", AdSize::Banner(), AdPosition::Top);
+    auto full = client->CreateInterstitial("f");
+    std::vector<std::string> banners, fulls;
+    for (int i = 0; i < 4; ++i) {
+        banner->LoadAd(AdRequest{});
+        full->LoadAd(AdRequest{});
+        client->Update(kDt);
+        nlohmann::ordered_json j;
+        ASSERT_TRUE(DescribeLocalAds(client.get(), j));
+        banners.push_back(j["banner"]["creative"]);
+        fulls.push_back(j["interstitial"]["creative"]);
+    }
+    EXPECT_EQ(banners, (std::vector<std::string>{"ad_banner_1", "ad_banner_2", "ad_banner_3", "ad_banner_1"}));
+    EXPECT_EQ(fulls, (std::vector<std::string>{"ad_full_1", "ad_full_2", "ad_full_3", "ad_full_1"}));
+    for (const std::string& name : banners) EXPECT_NE(shipped.FindSprite(name), nullptr) << name;
+
+    Assets fixture{Fixture("basic")};
+    auto plain = CreateLocalAdClient(fixture, o);
+    auto b = plain->CreateBanner("b", AdSize::Banner(), AdPosition::Top);
+    b->LoadAd(AdRequest{});
+    nlohmann::ordered_json j;
+    ASSERT_TRUE(DescribeLocalAds(plain.get(), j));
+    EXPECT_EQ(j["banner"]["creative"], "ad_banner");
+}
+
 TEST_F(LocalAdsTest, FailedLoadsNeverReportLoaded) {
     LocalAdOptions o;
     o.loadDelay = 0.1f;

@@ -593,6 +593,71 @@ def art_bg_level():
     return ppu, doc(w, h, body, defs)
 
 
+STAGE_BAND_PPU = 64  # soft, repeating bands: half the density of the level art
+
+
+def art_stage_roof():
+    """The roof above a level, seen on screens taller than 16:9: steel trusses
+    under a strip of skylights, running the whole width of the stage."""
+    u = STAGE_BAND_PPU / 128.0
+    w, h = int(26 * STAGE_BAND_PPU), int(2.3 * STAGE_BAND_PPU)
+    defs = (lin("rf", [(0, "#5aaee0"), (1, "#7fc2ea")])
+            + lin("rs", [(0, "#e3f6ff"), (1, "#a7dcfa")]))
+    body = '<rect width="%d" height="%d" fill="url(#rf)"/>' % (w, h)
+    # Skylights along the top, then a truss with its diagonal struts.
+    step = 208 * u
+    k = 0
+    x = 8 * u
+    while x < w:
+        body += rrect(x, 10 * u, step - 16 * u, 54 * u, 10 * u,
+                      'fill="url(#rs)" stroke="#4a93c4" stroke-width="%s"' % n(5 * u))
+        body += '<path d="M%s,%s L%s,%s" stroke="#ffffff" stroke-opacity="0.7" stroke-width="%s"/>' % (
+            n(x + 20 * u), n(56 * u), n(x + 60 * u), n(18 * u), n(6 * u))
+        x += step
+        k += 1
+    top, bot = 84 * u, h - 34 * u
+    body += '<rect x="0" y="%s" width="%d" height="%s" fill="#4a93c4"/>' % (n(top), w, n(12 * u))
+    body += '<rect x="0" y="%s" width="%d" height="%s" fill="#3f84b3"/>' % (n(bot), w, n(14 * u))
+    struts = ""
+    x, flip = 0.0, False
+    while x < w:
+        x2 = x + 96 * u
+        struts += "M%s,%s L%s,%s " % (n(x), n(bot if flip else top + 12 * u), n(x2), n(top + 12 * u if flip else bot))
+        x, flip = x2, not flip
+    body += '<path d="%s" fill="none" stroke="#3f84b3" stroke-width="%s" stroke-linecap="round"/>' % (struts, n(10 * u))
+    # A shadow where the roof meets the wall below.
+    body += '<rect x="0" y="%s" width="%d" height="%s" fill="%s" fill-opacity="0.25"/>' % (
+        n(h - 20 * u), w, n(20 * u), INK)
+    return doc(w, h, body, defs)
+
+
+def art_stage_base():
+    """What lies under the factory floor, seen on screens taller than 16:9:
+    a dark foundation of big stone blocks with a pipe running through."""
+    u = STAGE_BAND_PPU / 128.0
+    w, h = int(26 * STAGE_BAND_PPU), int(2.3 * STAGE_BAND_PPU)
+    defs = lin("bb", [(0, "#4b5369"), (1, "#363c4f")]) + lin("bp", [(0, "#9aa8bd"), (0.5, "#c9d3e0"), (1, "#7d8ea8")])
+    body = '<rect width="%d" height="%d" fill="url(#bb)"/>' % (w, h)
+    bw, bh = 230 * u, 70 * u
+    row = 0
+    y = 6 * u
+    while y < h:
+        x = -(bw / 2 if row % 2 else 0)
+        while x < w:
+            body += rrect(x + 5 * u, y, bw - 10 * u, bh - 10 * u, 12 * u,
+                          'fill="#ffffff" fill-opacity="%s"' % ("0.06" if (row + int(x / bw)) % 2 else "0.10"))
+            x += bw
+        y += bh
+        row += 1
+    py = 86 * u
+    body += '<rect x="0" y="%s" width="%d" height="%s" fill="url(#bp)" stroke="%s" stroke-width="%s"/>' % (
+        n(py), w, n(30 * u), INK, n(5 * u))
+    for jx in range(int(140 * u), w, int(420 * u)):
+        body += rrect(jx, py - 8 * u, 30 * u, 46 * u, 6 * u, 'fill="#7d8ea8" stroke="%s" stroke-width="%s"'
+                      % (INK, n(4 * u)))
+    return doc(w, h, body, defs)
+
+
 def conveyor(x, y, w, u):
     """A belt on rollers with legs, top surface at y."""
     bh = 34 * u
@@ -689,78 +754,7 @@ def art_bg_menu():
 
 
 # --------------------------------------------------------------------------
-# House ads
-
-
-def art_ad_banner():
-    w, h = 640, 100
-    defs = (lin("bg", [(0, "#ffcf3a"), (1, "#ff9f1c")], 0, 0, 1, 0)
-            + lin("btn", [(0, "#5fd66b"), (1, "#33a844")]))
-    body = '<rect width="%d" height="%d" fill="url(#bg)"/>' % (w, h)
-    body += '<rect width="%d" height="6" y="0" fill="#ffffff" fill-opacity="0.45"/>' % w
-    body += '<rect width="%d" height="6" y="%d" fill="%s" fill-opacity="0.25"/>' % (w, h - 6, INK)
-    x = 56
-    for i, code in enumerate(("R", "G", "WR")):
-        base, stripe = BALLS[code]
-        d1, b1 = ball_group(x + i * 30, 50 + (8 if i == 1 else -4), 27, base, stripe, gid="ab%d" % i)
-        defs += d1
-        body += b1
-    body += ('<text x="150" y="44" font-family="%s" font-weight="bold" font-size="34" fill="#ffffff" '
-             'stroke="%s" stroke-width="7" paint-order="stroke" stroke-linejoin="round">Ballworks</text>' % (FONT, INK))
-    body += ('<text x="152" y="82" font-family="%s" font-weight="bold" font-size="24" fill="%s">More levels soon!</text>'
-             % (FONT, INK))
-    body += rrect(470, 22, 150, 56, 28, 'fill="url(#btn)" stroke="%s" stroke-width="4"' % INK)
-    body += ('<text x="545" y="60" text-anchor="middle" font-family="%s" font-weight="bold" font-size="26" '
-             'fill="#ffffff">PLAY</text>' % FONT)
-    return doc(w, h, body, defs)
-
-
-def art_ad_full():
-    w, h = 1920, 1080
-    defs = (rad("bg", [(0, "#fff5c2"), (0.55, "#ffd36b"), (1, "#ff9f45")], 0.5, 0.45, 0.75)
-            + drop_shadow("sh", 0, 12, 10, 0.3)
-            + lin("stage", [(0, "#7fd0ff"), (1, "#3e9be8")]))
-    body = '<rect width="%d" height="%d" fill="url(#bg)"/>' % (w, h)
-    rays = ""
-    for i in range(24):
-        a0 = math.radians(i * 15)
-        a1 = math.radians(i * 15 + 7)
-        R = 1600
-        rays += ('<path d="M960,560 L%s,%s L%s,%s Z"/>'
-                 % (n(960 + R * math.cos(a0)), n(560 + R * math.sin(a0)), n(960 + R * math.cos(a1)), n(560 + R * math.sin(a1))))
-    body += '<g fill="#ffffff" fill-opacity="0.22">%s</g>' % rays
-    # Logo at the top.
-    ld, lb, lw = logo_group(0, 0, 1.0, gid="AL")
-    k = 0.95
-    ld, lb, _ = logo_group((w - lw * k) / 2, 272, k, gid="AL")
-    defs += ld
-    body += lb
-    # A little stage: an open box with the four balls jumping out of it.
-    stage = '<ellipse cx="960" cy="820" rx="520" ry="60" fill="#000000" fill-opacity="0.12"/>'
-    stage += rrect(760, 600, 400, 220, 26, 'fill="#ff8f5a" stroke="%s" stroke-width="10"' % INK)
-    stage += ('<path d="M760,612 L660,520 L800,500 L860,600 Z M1160,612 L1260,520 L1120,500 L1060,600 Z" '
-              'fill="#ffab7d" stroke="%s" stroke-width="10" stroke-linejoin="round"/>' % INK)
-    stage += rrect(930, 600, 60, 220, 0, 'fill="#ffffff" fill-opacity="0.35"')
-    stage += '<polygon points="%s" fill="#ffe14d" stroke="%s" stroke-width="8" stroke-linejoin="round"/>' % (
-        pts(star_points(960, 716, 62, 28)), INK)
-    body += '<g filter="url(#sh)">%s</g>' % stage
-    items = ""
-    for i, (code, bx, by, r) in enumerate((("R", 640, 470, 95), ("G", 860, 400, 100), ("W", 1065, 410, 100),
-                                           ("WR", 1285, 470, 95))):
-        base, stripe = BALLS[code]
-        d1, b1 = ball_group(bx, by, r, base, stripe, gid="af%d" % i, face=True, band_at=-0.62)
-        defs += d1
-        items += b1
-    body += '<g filter="url(#sh)">%s</g>' % items
-    for sx, sy, r in ((470, 330, 34), (1460, 330, 34), (560, 640, 24), (1370, 640, 24), (760, 320, 20), (1160, 320, 20)):
-        body += '<polygon points="%s" fill="#ffffff" stroke="%s" stroke-width="5" stroke-linejoin="round"/>' % (
-            pts(star_points(sx, sy, r, r * 0.45)), INK)
-    body += ('<text x="960" y="960" text-anchor="middle" font-family="%s" font-weight="bold" font-size="92" '
-             'fill="#ffffff" stroke="%s" stroke-width="18" paint-order="stroke" stroke-linejoin="round">'
-             'Thanks for playing Ballworks!</text>' % (FONT, INK))
-    body += ('<text x="960" y="1036" text-anchor="middle" font-family="%s" font-weight="bold" font-size="44" '
-             'fill="%s" fill-opacity="0.85">More levels are on their way</text>' % (FONT, INK))
-    return doc(w, h, body, defs)
+# House ads: tools/art/house_ads.py
 
 
 # --------------------------------------------------------------------------
@@ -1109,8 +1103,6 @@ def build_table():
     add("hand2", art_hand("#ffd95a"), pivot=hand_pivot())
     add("star", art_star())
     add("sparkle", art_sparkle())
-    add("ad_banner", art_ad_banner(), 256)
-    add("ad_full", art_ad_full())
     add("freezer_body", art_freezer_body())
     for st in ("idle", "cold", "done"):
         add("freezer_" + st, art_freezer_panel(st))
@@ -1127,6 +1119,8 @@ def build_table():
     add("shadow", art_shadow())
     add("white", art_white(), 16)
     add("floor", art_floor())
+    add("stage_roof", art_stage_roof(), STAGE_BAND_PPU)
+    add("stage_base", art_stage_base(), STAGE_BAND_PPU)
     add_level_art(add)
     return t
 
@@ -1207,6 +1201,11 @@ def main(argv):
                 with open(p, encoding="utf-8") as f:
                     svg, ppu, pivot = table[name]
                     table[name] = (f.read(), ppu, pivot)
+
+    # Pictures no longer drawn go, so nothing stale ships with the game.
+    for fname in os.listdir(out_dir):
+        if fname.endswith(".png") and not fname.startswith(".") and fname[:-4] not in table:
+            os.remove(os.path.join(out_dir, fname))
 
     hash_path = os.path.join(out_dir, ".art-hashes.json")
     try:

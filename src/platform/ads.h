@@ -69,6 +69,9 @@ public:
     virtual void Overlay(float /*screenW*/, float /*screenH*/, std::vector<OverlayQuad>& /*out*/) {}
     // Closes a shown full-screen ad, as the player's close button does.
     virtual bool CloseShown() { return false; }
+    // True where a shown ad (the banner) covers this screen point: a press
+    // there belongs to the ad and never reaches the game.
+    virtual bool Covers(Vec2 /*screen*/) const { return false; }
 };
 
 }  // namespace bw

@@ -30,12 +30,14 @@ struct AdCore {
     float remaining = 0;
     bool destroyed = false;
     unsigned generation = 0;
+    std::string creative;  // the picture of the ad being served
     int shown = 0;
     int failures = 0;
     std::vector<AdHandler> onLoaded;
     std::vector<AdHandler> onFailed;
 
-    void StartLoad() {
+    void StartLoad(std::string picture) {
+        creative = std::move(picture);
         destroyed = false;
         state = LoadState::Loading;
         remaining = delay;
@@ -61,13 +63,33 @@ struct AdCore {
     }
 };
 
+// The house ads of one kind, served in turn: <base>_1, <base>_2, ... from
+// content, or the single picture <base> when there are no numbered ones.
+class Creatives {
+public:
+    Creatives(Assets& assets, const std::string& base) {
+        for (int i = 1; i < 100; ++i) {
+            std::string name = base + "_" + std::to_string(i);
+            if (!assets.FindSprite(name)) break;
+            names_.push_back(name);
+        }
+        if (names_.empty()) names_.push_back(base);
+    }
+    std::string Next() { return names_[next_++ % names_.size()]; }
+
+private:
+    std::vector<std::string> names_;
+    size_t next_ = 0;
+};
+
 class LocalBanner : public BannerView {
 public:
+    explicit LocalBanner(std::shared_ptr<Creatives> creatives) : creatives_(std::move(creatives)) {}
     AdCore core;
     bool visible = false;
 
     void OnAdLoaded(AdHandler handler) override { core.onLoaded.push_back(std::move(handler)); }
-    void LoadAd(const AdRequest&) override { core.StartLoad(); }
+    void LoadAd(const AdRequest&) override { core.StartLoad(creatives_->Next()); }
     void Show() override {
         if (core.destroyed) return;
         visible = true;
@@ -79,10 +101,14 @@ public:
         visible = false;
     }
     bool OnScreen() const { return !core.destroyed && core.state == LoadState::Loaded && visible; }
+
+private:
+    std::shared_ptr<Creatives> creatives_;  // shared: the game may keep an ad longer than the client
 };
 
 class LocalInterstitial : public InterstitialAd {
 public:
+    explicit LocalInterstitial(std::shared_ptr<Creatives> creatives) : creatives_(std::move(creatives)) {}
     AdCore core;
     bool showing = false;
     bool closePending = false;  // closed by the player; the event goes out in the next Update
@@ -90,7 +116,7 @@ public:
 
     void OnAdClosed(AdHandler handler) override { onClosed.push_back(std::move(handler)); }
     void LoadAd(const AdRequest&) override {
-        if (!showing) core.StartLoad();
+        if (!showing) core.StartLoad(creatives_->Next());
     }
     bool IsLoaded() const override { return !core.destroyed && !showing && core.state == LoadState::Loaded; }
     void Show() override {
@@ -113,14 +139,19 @@ public:
     }
 
     std::vector<AdHandler> onClosed;
+
+private:
+    std::shared_ptr<Creatives> creatives_;  // shared: the game may keep an ad longer than the client
 };
 
 class LocalAdClient : public AdClient {
 public:
-    LocalAdClient(Assets& assets, const LocalAdOptions& options) : assets_(assets), options_(options) {}
+    LocalAdClient(Assets& assets, const LocalAdOptions& options)
+        : assets_(assets), options_(options),           bannerArt_(std::make_shared<Creatives>(assets, "ad_banner")),
+          fullArt_(std::make_shared<Creatives>(assets, "ad_full")) {}
 
     std::shared_ptr<BannerView> CreateBanner(const std::string& unitId, AdSize size, AdPosition) override {
-        auto b = std::make_shared<LocalBanner>();
+        auto b = std::make_shared<LocalBanner>(bannerArt_);
         Configure(b->core, unitId, options_.failBanner);
         size_ = size;
         banners_.push_back(b);
@@ -129,7 +160,7 @@ public:
     }
 
     std::shared_ptr<InterstitialAd> CreateInterstitial(const std::string& unitId) override {
-        auto f = std::make_shared<LocalInterstitial>();
+        auto f = std::make_shared<LocalInterstitial>(fullArt_);
         Configure(f->core, unitId, options_.failInterstitial);
         fulls_.push_back(f);
         ++fullsCreated_;
@@ -164,13 +195,23 @@ public:
     void Pointer(bool pressed, bool released, Vec2 screen) override {
         LocalInterstitial* f = Shown();
         if (!f) return;
-        Vec2 size = options_.screenSize ? options_.screenSize() : Vec2{lastW_, lastH_};
+        Vec2 size = ScreenSize();
+        pointer_ = screen;
         bool onClose = CloseRect(size.x, size.y).Contains(screen);
         if (pressed) f->closeArmed = onClose;
         if (released) {
             if (f->closeArmed && onClose) f->Close();
             f->closeArmed = false;
         }
+    }
+
+    bool Covers(Vec2 screen) const override {
+        for (auto& w : banners_)
+            if (auto b = w.lock(); b && b->OnScreen()) {
+                Vec2 size = ScreenSize();
+                return BannerRect(size.x, size.y).Contains(screen);
+            }
+        return false;
     }
 
     bool CloseShown() override {
@@ -187,25 +228,29 @@ public:
         for (auto& w : banners_) {
             auto b = w.lock();
             if (!b || !b->OnScreen()) continue;
-            float bw = static_cast<float>(size_.width) * options_.uiUnitsPerAdUnit * ui;
-            float bh = static_cast<float>(size_.height) * options_.uiUnitsPerAdUnit * ui;
-            float x = (screenW - bw) / 2;
-            out.push_back({nullptr, x - 2 * ui, 0, bw + 4 * ui, bh + 2 * ui, Color{0.1f, 0.12f, 0.2f, 1}});
-            out.push_back(Picture("ad_banner", x, 0, bw, bh, Color{0.95f, 0.75f, 0.2f, 1}));
+            ScreenRect r = BannerRect(screenW, screenH);
+            out.push_back({nullptr, r.x - 2 * ui, 0, r.w + 4 * ui, r.h + 2 * ui, Color{0.1f, 0.12f, 0.2f, 1}});
+            out.push_back(Picture(b->core.creative.c_str(), r.x, r.y, r.w, r.h, Color{0.95f, 0.75f, 0.2f, 1}));
         }
         if (LocalInterstitial* f = Shown()) {
-            (void)f;
             out.push_back({nullptr, 0, 0, screenW, screenH, Color{0.08f, 0.1f, 0.18f, 1}});
-            const SpriteAsset* art = assets_.FindSprite("ad_full");
+            const char* picture = f->core.creative.c_str();
+            const SpriteAsset* art = assets_.FindSprite(picture);
             float aw = screenW, ah = screenH;
             if (art && art->width > 0 && art->height > 0) {  // fit, keeping the picture's shape
                 float s = std::min(screenW / static_cast<float>(art->width), screenH / static_cast<float>(art->height));
                 aw = static_cast<float>(art->width) * s;
                 ah = static_cast<float>(art->height) * s;
             }
-            out.push_back(Picture("ad_full", (screenW - aw) / 2, (screenH - ah) / 2, aw, ah, Color{0.3f, 0.6f, 0.95f, 1}));
+            out.push_back(Picture(picture, (screenW - aw) / 2, (screenH - ah) / 2, aw, ah, Color{0.3f, 0.6f, 0.95f, 1}));
             ScreenRect r = CloseRect(screenW, screenH);
-            out.push_back(Picture("btn_close", r.x, r.y, r.w, r.h, Color{0.9f, 0.2f, 0.2f, 1}));
+            OverlayQuad close = Picture("btn_close", r.x, r.y, r.w, r.h, Color{0.9f, 0.2f, 0.2f, 1});
+            if (f->closeArmed && r.Contains(pointer_)) {  // pressed look, as long as the finger stays on it
+                float k = 0.92f;
+                close = {close.sprite, r.x + r.w * (1 - k) / 2, r.y + r.h * (1 - k) / 2, r.w * k, r.h * k,
+                         Color{close.color.r * 0.75f, close.color.g * 0.75f, close.color.b * 0.75f, close.color.a}};
+            }
+            out.push_back(close);
         }
     }
 
@@ -233,6 +278,7 @@ public:
         out["banner"] = {{"exists", b != nullptr},
                          {"loaded", b && b->core.state == LoadState::Loaded},
                          {"visible", b && b->OnScreen()},
+                         {"creative", b ? b->core.creative : ""},
                          {"shown", banner.shown},
                          {"created", bannersCreated_},
                          {"failed", banner.failed}};
@@ -241,6 +287,7 @@ public:
         out["interstitial"] = {{"exists", f != nullptr},
                                {"loaded", f && f->IsLoaded()},
                                {"showing", f && f->showing},
+                               {"creative", f ? f->core.creative : ""},
                                {"shown", full.shown},
                                {"created", fullsCreated_},
                                {"failed", full.failed}};
@@ -252,8 +299,20 @@ private:
     AdSize size_ = AdSize::Banner();
     std::vector<std::weak_ptr<LocalBanner>> banners_;
     std::vector<std::weak_ptr<LocalInterstitial>> fulls_;
+    std::shared_ptr<Creatives> bannerArt_, fullArt_;
     int bannersCreated_ = 0, fullsCreated_ = 0;
     float lastW_ = 1280, lastH_ = 720;  // the screen of the latest overlay, for the close button
+    Vec2 pointer_{-1, -1};              // where the pointer was last seen by the full-screen ad
+
+    Vec2 ScreenSize() const { return options_.screenSize ? options_.screenSize() : Vec2{lastW_, lastH_}; }
+
+    // The banner: its ad units at the top centre of the screen.
+    ScreenRect BannerRect(float screenW, float screenH) const {
+        float ui = screenH / kUiHeight;
+        float bw = static_cast<float>(size_.width) * options_.uiUnitsPerAdUnit * ui;
+        float bh = static_cast<float>(size_.height) * options_.uiUnitsPerAdUnit * ui;
+        return {(screenW - bw) / 2, 0, bw, bh};
+    }
 
     // A picture from content drawn as it is, or a plain rectangle of `fallback` without one.
     OverlayQuad Picture(const char* sprite, float x, float y, float w, float h, Color fallback) {

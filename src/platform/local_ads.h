@@ -1,5 +1,5 @@
 // The shipped ad client: our own house ads, served from content (sprites
-// ad_banner, ad_full and btn_close). Loads take `loadDelay` seconds of game
+// ad_banner_1, ad_banner_2, ... and ad_full_1, ... served in turn, and btn_close). Loads take `loadDelay` seconds of game
 // time and finish inside Update, where every event is raised: never from
 // inside a call of the game. A shown full-screen ad covers the screen with a
 // close button; while it shows, Blocking() is true. A destroyed ad that is
