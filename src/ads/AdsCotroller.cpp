@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content.h"
+#include "platform/content_check.h"
 #include "platform/engine.h"
 #include "platform/local_ads.h"
 

@@ -1,7 +1,8 @@
 #include "behaviours/LevelScript.h"
 
 #include "platform/components.h"
-#include "platform/content.h"
+#include "platform/content_check.h"
+#include "platform/engine.h"
 
 namespace bw {
 

@@ -1,7 +1,8 @@
 #include "frame/StarScript.h"
 
 #include "frame/GlobalValue.h"
-#include "platform/content.h"
+#include "platform/content_check.h"
+#include "platform/engine.h"
 
 namespace bw {
 

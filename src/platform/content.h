@@ -21,21 +21,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content_check.h"
 #include "engine.h"
 
 namespace bw {
-
-// What the checker hands to a behaviour's CheckContent.
-struct ContentCheck {
-    Engine& engine;
-    std::string file;
-    std::string object;
-    std::vector<ContentError>& errors;
-    void Fail(const std::string& message) { errors.push_back({file, object, message}); }
-    bool HasTemplate(const std::string& name);
-    // Reports a problem unless `name` is a template that loads cleanly.
-    void RequireTemplate(const std::string& name);
-};
 
 class ContentLoader {
 public:

@@ -24,6 +24,7 @@
 #include "ads.h"
 #include "assets.h"
 #include "audio.h"
+#include "content_check.h"
 #include "input.h"
 #include "math.h"
 #include "object.h"
@@ -65,14 +66,6 @@ struct EngineConfig {
     int screenHeight = 720;
     std::unique_ptr<AudioBackend> audio;  // NullAudio when empty
     std::unique_ptr<AdClient> ads;        // none when empty
-};
-
-// A problem in content: the file and the object path it concerns.
-struct ContentError {
-    std::string file;
-    std::string object;
-    std::string message;
-    std::string Text() const;
 };
 
 class Engine {
