@@ -5,6 +5,7 @@
 
 #include "behaviour.h"
 #include "engine.h"
+#include "physics.h"
 
 namespace bw {
 
@@ -88,6 +89,62 @@ void GameObject::SetPosition(Vec3 world) {
 
 float GameObject::rotation() const {
     return parent_ ? parent_->rotation() + localRotation : localRotation;
+}
+
+namespace {
+// The product of the scales from the root down to `o`, signs kept.
+Vec2 LossyScale(const GameObject* o) {
+    Vec2 s{1, 1};
+    for (; o; o = o->parent()) s = {s.x * o->localScale.x, s.y * o->localScale.y};
+    return s;
+}
+}  // namespace
+
+bool GameObject::SetParent(GameObject* parent) {
+    if (destroyed_) return false;
+    if (parent) {
+        if (parent->destroyed_ || (adopted_ && !parent->adopted_)) return false;
+        for (const GameObject* p = parent; p; p = p->parent_)
+            if (p == this) return false;
+    }
+    Vec3 world = position();
+    float worldRotation = rotation();
+    Vec2 worldScale = LossyScale(this);
+
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent) parent->children_.push_back(this);
+
+    Vec2 parentScale = LossyScale(parent);
+    if (parentScale.x != 0) localScale.x = worldScale.x / parentScale.x;
+    if (parentScale.y != 0) localScale.y = worldScale.y / parentScale.y;
+    localRotation = parent ? worldRotation - parent->rotation() : worldRotation;
+    SetPosition(world);
+
+    awaitsRide_ = parent != nullptr;
+    if (parent) {
+        adoptedAt_ = parent->position();
+        adoptedAngle_ = parent->rotation();
+    }
+    if (!adopted_) return true;
+    // Shapes were built at the old world scale; rebuild them where it could not be kept.
+    Vec2 now = LossyScale(this);
+    if (std::fabs(now.x - worldScale.x) > 1e-5f || std::fabs(now.y - worldScale.y) > 1e-5f) {
+        std::vector<GameObject*> tree{this};
+        for (size_t i = 0; i < tree.size(); ++i) {
+            engine_->physics().RebuildBody(*tree[i]);
+            for (GameObject* c : tree[i]->children_) tree.push_back(c);
+        }
+    }
+    RefreshLive();
+    return true;
+}
+
+bool GameObject::ParentMovedSinceAdoption() const {
+    return parent_ && (!(parent_->position() == adoptedAt_) || parent_->rotation() != adoptedAngle_);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {

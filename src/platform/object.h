@@ -83,6 +83,27 @@ public:
     void SetActive(bool active);
 
     GameObject* parent() const { return parent_; }
+    // Makes this object the last child of `parent` (nullptr: a root object),
+    // keeping where it is in the world: its world position, depth and rotation,
+    // and its world scale as far as the parent's transform allows (a parent
+    // scaled to nothing leaves the local scale as it was). Colliders and body go
+    // with it at once, and it is active in the scene only while its new parent
+    // is. Refused (false, nothing changes) when `parent` is this object, one of
+    // its descendants, destroyed, or not yet part of the scene while this is.
+    //
+    // Adopted bodies: a dynamic body keeps being simulated where it is (balls
+    // dropped into a cart go on rolling and settle in it) until its new parent
+    // first moves. From then on it is kinematic (its RigidBody says so) and
+    // rides with the parent like any collider without a body, so a cart that
+    // drives off carries its balls along instead of leaving them in the air.
+    // Kinematic and body-less objects already follow their parent and are
+    // unchanged; an object with no parent afterwards keeps its body as it is.
+    bool SetParent(GameObject* parent);
+    // True from SetParent onto a parent until that parent first moves.
+    bool awaitsRide() const { return awaitsRide_; }
+    // The new parent has moved (position or rotation in the world) since SetParent.
+    bool ParentMovedSinceAdoption() const;
+    void EndRideWait() { awaitsRide_ = false; }
     const std::vector<GameObject*>& children() const { return children_; }
     int childCount() const { return static_cast<int>(children_.size()); }
     // The child at `index` in content order, or nullptr when there is none.
@@ -140,6 +161,9 @@ private:
     bool adopted_ = false;  // part of the scene (the loader has finished with it)
     bool created_ = false;  // "when created" handlers have run
     GameObject* parent_ = nullptr;
+    bool awaitsRide_ = false;  // see SetParent
+    Vec3 adoptedAt_;           // the new parent's world position at SetParent
+    float adoptedAngle_ = 0;   // and its world rotation
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<Component*> componentsToRemove_;

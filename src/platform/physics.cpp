@@ -206,7 +206,19 @@ struct Physics::Impl : public b2ContactListener {
 
     // Objects moved by the game (drags, placed instances) carry their bodies along.
     void SyncFromObjects() {
+        std::vector<RigidBody*> riders;
         for (auto& [obj, rec] : bodies) {
+            if (obj->awaitsRide() && obj->ParentMovedSinceAdoption()) {
+                // An adopted dynamic body rides with its parent from the parent's first move on.
+                obj->EndRideWait();
+                if (rec.dynamic) {
+                    rec.body->SetType(b2_kinematicBody);
+                    rec.body->SetLinearVelocity({0, 0});
+                    rec.body->SetAngularVelocity(0);
+                    rec.dynamic = false;
+                    if (rec.rigidBody) riders.push_back(rec.rigidBody);
+                }
+            }
             Vec3 p = obj->position();
             b2Vec2 want{p.x, p.y};
             float angle = obj->rotation() * kDegToRad;
@@ -218,6 +230,7 @@ struct Physics::Impl : public b2ContactListener {
                 rec.body->SetAwake(true);
             }
         }
+        for (RigidBody* rb : riders) rb->SetType(BodyType::Kinematic);  // so a rebuild keeps it riding
     }
 
     void ApplyConstraints(bool afterStep) {

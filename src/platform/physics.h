@@ -4,7 +4,9 @@
 // one, otherwise a body that follows the object's transform every frame (a
 // dragged piece, a wall, a trigger zone). Trigger overlaps are found by the
 // engine itself, so a trigger reports any collider entering it, with or
-// without bodies on either side.
+// without bodies on either side. A dynamic body given a new parent by
+// GameObject::SetParent turns kinematic when that parent first moves, and
+// from then on rides with it (the rule is spelled out at SetParent).
 #pragma once
 
 #include <memory>
