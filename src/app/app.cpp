@@ -1,15 +1,19 @@
 #include "app.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "app/autoplay.h"
+#include "app/bench_report.h"
 #include "platform/automation.h"
+#include "platform/components.h"
 #include "platform/content.h"
 #include "platform/engine.h"
 #include "platform/local_ads.h"
+#include "platform/physics.h"
 #include "platform/window.h"
 
 #ifndef BALLWORKS_CONTENT_DIR
@@ -85,6 +89,51 @@ bool StartGame(Engine& engine, int index, std::string& error) {
     return report(engine.LoadSceneNow(index));
 }
 
+namespace {
+
+// Where the dynamic bodies ended up: the same simulation gives the same figure,
+// which is how a benchmark shows that two programs did the same work.
+void PrintBodies(const Engine& engine) {
+    int count = 0;
+    double sum = 0;
+    for (const GameObject* o : engine.Objects()) {
+        const RigidBody* body = o->Get<RigidBody>();
+        if (!o->activeInScene() || !body || body->bodyType() != BodyType::Dynamic) continue;
+        ++count;
+        sum += o->position().y;
+    }
+    std::printf("BODIES dynamic=%d mean_y=%.4f\n", count, count ? sum / count : 0.0);
+}
+
+int FinishBench(const Engine& engine, const Options& options, const BenchReport& report) {
+    PrintBodies(engine);
+    std::printf("%s\n", report.Line().c_str());
+    std::fflush(stdout);
+    if (!options.benchOut) return 0;
+    std::string error;
+    if (!report.Write(*options.benchOut, error)) {
+        std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
+// Headless with no script: the given number of frames on the fixed clock, timed.
+int RunFramesHeadless(Engine& engine, const Options& options) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    BenchReport report;
+    for (int i = 0; i < options.frames && !engine.settings().quit; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        engine.Frame(kFrame);
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (i == 0) report.FirstFrame();
+        report.AddFrame(took, engine.physics().lastStepSeconds);
+    }
+    return FinishBench(engine, options, report);
+}
+
+}  // namespace
+
 int RunApp(const Options& options) {
     auto problems = CheckContentTree(options.content);
     if (options.check || !problems.empty()) {
@@ -107,7 +156,7 @@ int RunApp(const Options& options) {
             NoDisplay(why.c_str());
             return 1;
         }
-        config.audio = CreateMixerAudio();
+        if (!options.noAudio) config.audio = CreateMixerAudio();
     }
     Engine engine(std::move(config));
     LocalAdOptions ads;
@@ -127,9 +176,11 @@ int RunApp(const Options& options) {
 
     if (options.autoplay && options.headless) return RunAutoplayHeadless(engine, options.colour, std::cout, std::cerr);
 
+    if (options.headless && !options.script && options.frames > 0) return RunFramesHeadless(engine, options);
+
     if (options.headless) {
         if (!options.script) {
-            std::fprintf(stderr, "ballworks: --headless needs --script FILE (or - for standard input)\n");
+            std::fprintf(stderr, "ballworks: --headless needs --script FILE (or - for standard input) or --frames N\n");
             return 2;
         }
         ScriptPlayer player;
@@ -159,14 +210,28 @@ int RunApp(const Options& options) {
     w.width = options.width;
     w.height = options.height;
     w.fullscreen = options.fullscreen;
-    if (!options.autoplay) return RunWindow(engine, w, nullptr);
+    w.frames = options.frames;
+    w.fixedStep = options.fixedStep;
+    w.vsync = !options.noVsync;
+    BenchReport report;
+    const bool timed = options.frames > 0 || options.benchOut;
+    if (timed)
+        w.afterFrame = [&report, &engine](double seconds) {
+            if (report.frames() == 0) report.FirstFrame();
+            report.AddFrame(seconds, engine.physics().lastStepSeconds);
+        };
+    std::function<bool(Engine&)> feed;
     // The attract mode: the game plays itself in real time, over and over.
     Autoplay attract(options.colour, true, std::cout);
-    return RunWindow(engine, w, [&attract](Engine& e) {
-        if (attract.BeforeFrame(e)) return true;
-        if (attract.failed()) std::fprintf(stderr, "ballworks: autoplay: %s\n", attract.error().c_str());
-        return false;
-    });
+    if (options.autoplay)
+        feed = [&attract](Engine& e) {
+            if (attract.BeforeFrame(e)) return true;
+            if (attract.failed()) std::fprintf(stderr, "ballworks: autoplay: %s\n", attract.error().c_str());
+            return false;
+        };
+    int code = RunWindow(engine, w, feed);
+    if (code == 0 && timed) code = FinishBench(engine, options, report);
+    return code;
 }
 
 }  // namespace bw

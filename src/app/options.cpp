@@ -12,7 +12,13 @@ const char* Usage() {
            "       ballworks --autoplay [--headless] [--colour R|G|W|WR]\n"
            "       ballworks --check [--content DIR]\n"
            "  --ad-delay S            seconds the house ads take to load (default 1)\n"
-           "  --ad-fail banner|interstitial|all   make those ad loads fail\n";
+           "  --ad-fail banner|interstitial|all   make those ad loads fail\n"
+           "benchmarks:\n"
+           "  --frames N              run N frames, then quit (headless: without a script too)\n"
+           "  --fixed-step            one 1/60 s step per frame, in a window too\n"
+           "  --no-vsync              do not wait for the display between frames\n"
+           "  --no-audio              play silently, without opening a sound device\n"
+           "  --bench-out FILE        write the timing line to FILE and each frame to FILE.frames.csv\n";
 }
 
 namespace {
@@ -104,6 +110,29 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.adFail = f;
+        } else if (a == "--fixed-step") {
+            o.fixedStep = true;
+        } else if (a == "--no-vsync") {
+            o.noVsync = true;
+        } else if (a == "--no-audio") {
+            o.noAudio = true;
+        } else if (a == "--frames") {
+            const char* v = value("a number of frames");
+            if (!v) return false;
+            int n = 0;
+            if (!ParseInt(v, n) || n < 1) {
+                error = "--frames needs a whole number of frames, 1 or more, not '" + std::string(v) + "'";
+                return false;
+            }
+            o.frames = n;
+        } else if (a == "--bench-out") {
+            const char* v = value("a file");
+            if (!v) return false;
+            if (!*v) {
+                error = "--bench-out needs a file name";
+                return false;
+            }
+            o.benchOut = v;
         } else {
             error = "unknown option '" + std::string(a) + "'";
             return false;

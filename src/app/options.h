@@ -19,6 +19,12 @@ struct Options {
     std::string colour = "WR";        // ball colour chosen by --autoplay
     float adDelay = 1;                // seconds the house ads take to load
     std::string adFail;               // "", banner, interstitial, all
+    // Benchmark runs.
+    int frames = 0;                   // quit after this many frames; 0 runs on
+    bool fixedStep = false;           // one 1/60 s step per frame in a window too
+    bool noVsync = false;             // present as fast as the machine draws
+    bool noAudio = false;             // never open a sound device
+    std::optional<std::string> benchOut;  // the BENCH line here, the per-frame CSV beside it
 };
 
 // False with a one-line message for a bad command line.

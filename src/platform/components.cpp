@@ -19,6 +19,12 @@ void SpriteRenderer::Fields(FieldBinder& f) {
     f("flipX", flipX);
 }
 
+void LineRenderer::Fields(FieldBinder& f) {
+    f("points", points);
+    f("color", color);
+    f("order", order);
+}
+
 void UiImage::Fields(FieldBinder& f) {
     f("sprite", sprite);
     f("anchor", anchor);
@@ -341,6 +347,7 @@ static Registry::Factory Make() {
 
 Registry::Registry() {
     Add(SpriteRenderer::kTypeName, Make<SpriteRenderer>(), false);
+    Add(LineRenderer::kTypeName, Make<LineRenderer>(), false);
     Add(UiImage::kTypeName, Make<UiImage>(), false);
     Add(UiButton::kTypeName, Make<UiButton>(), false);
     Add(BoxCollider::kTypeName, Make<BoxCollider>(), false);

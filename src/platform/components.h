@@ -26,6 +26,19 @@ public:
     bool flipX = false;
 };
 
+// Straight lines through `points` (the object's own space), one pixel wide on
+// the screen: an edge of the world shown as a line. Drawn among the sprites by `order`.
+class LineRenderer : public Component {
+public:
+    static constexpr const char* kTypeName = "LineRenderer";
+    const char* TypeName() const override { return kTypeName; }
+    void Fields(FieldBinder& f) override;
+
+    std::vector<Vec2> points;
+    Color color;
+    int order = 0;
+};
+
 // Screen-space picture, anchored to a point of the screen and scaled with its height.
 // UI units: the screen is 1080 units high whatever its pixel size.
 class UiImage : public Component {

@@ -2,6 +2,7 @@
 #include "physics.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -446,6 +447,7 @@ void Physics::Simulate(float dt, std::vector<Contact>& begun) {
     m.EnsureJoints();
     m.accumulator += dt;
     int steps = 0;
+    auto stepStart = std::chrono::steady_clock::now();
     while (m.accumulator >= kStep - 1e-6f && steps < 5) {
         m.ApplyConstraints(false);
         m.world.Step(kStep, 8, 3);
@@ -453,6 +455,7 @@ void Physics::Simulate(float dt, std::vector<Contact>& begun) {
         m.accumulator -= kStep;
         ++steps;
     }
+    lastStepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
     if (m.accumulator > kStep) m.accumulator = 0;  // a long stall is not made up for
     if (m.accumulator < 0) m.accumulator = 0;
     if (steps) m.WriteBackDynamic();

@@ -36,6 +36,8 @@ public:
 
     Vec2 gravity{0, -9.81f};
     static constexpr float kStep = 1.0f / 60.0f;
+    // Wall time the last Simulate spent in Box2D's steps, seconds (for benchmarks).
+    double lastStepSeconds = 0;
 
     // The collider that contains `point`: the topmost in drawing order when
     // several do (drawing order, then nearer depth, then later in the scene).

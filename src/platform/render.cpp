@@ -40,6 +40,7 @@ struct WorldItem {
     size_t sceneIndex;
     const SpriteRenderer* sprite;
     const ParticleEmitter* emitter;
+    const LineRenderer* line = nullptr;
 };
 
 struct UiItem {
@@ -79,6 +80,14 @@ void Blit(SDL_Renderer* r, SDL_Texture* t, const Placement& p, Color c, float sc
     SetColour(t, c);
     // SDL turns clockwise on a screen whose y points down; the world turns counter-clockwise.
     SDL_RenderCopyExF(r, t, nullptr, &dst, -p.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+// A polyline through screen points, one pixel wide.
+void DrawLines(SDL_Renderer* r, const std::vector<SDL_FPoint>& points, Color c) {
+    if (points.size() < 2 || c.a <= 0) return;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
+    SDL_RenderDrawLinesF(r, points.data(), static_cast<int>(points.size()));
 }
 
 void FillRect(SDL_Renderer* r, float x, float y, float w, float h, Color c) {
@@ -207,6 +216,8 @@ void SceneRenderer::Draw(Engine& engine) {
             if (!c->enabled()) continue;
             if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
                 if (s->sprite) world.push_back({s->order, o->position().z, i, s, nullptr});
+            } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get())) {
+                world.push_back({l->order, o->position().z, i, nullptr, nullptr, l});
             } else if (auto* e = dynamic_cast<const ParticleEmitter*>(c.get())) {
                 if (e->liveParticles() > 0) world.push_back({e->order, o->position().z, i, nullptr, e});
             } else if (auto* u = dynamic_cast<const UiImage*>(c.get())) {
@@ -223,8 +234,17 @@ void SceneRenderer::Draw(Engine& engine) {
             return a.sceneIndex < b.sceneIndex;
         });
         const float ppu = camera->PixelsPerUnit();
+        std::vector<SDL_FPoint> linePoints;
         for (const WorldItem& item : world) {
-            if (item.sprite) {
+            if (item.line) {
+                const GameObject& o = item.line->gameObject();
+                linePoints.clear();
+                for (Vec2 p : item.line->points) {
+                    Vec3 at = camera->WorldToScreenPoint(o.TransformPoint({p.x, p.y, 0}));
+                    linePoints.push_back({at.x, at.y});
+                }
+                DrawLines(renderer_, linePoints, item.line->color);
+            } else if (item.sprite) {
                 const SpriteRenderer& s = *item.sprite;
                 const SpriteAsset& a = *s.sprite.asset;
                 SDL_Texture* t = Texture(&a);

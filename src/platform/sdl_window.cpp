@@ -31,6 +31,7 @@ struct WindowRun {
     std::unique_ptr<SceneRenderer> scene;
     std::function<bool(Engine&)> beforeFrame;
     Uint64 lastCounter = 0;
+    bool fixedStep = false;  // one 1/60 s step per frame, whatever the time taken
     bool vsync = false;
     bool running = true;
     bool fingerDown = false;
@@ -163,7 +164,7 @@ struct WindowRun {
         float dt = static_cast<float>(static_cast<double>(now - lastCounter) /
                                       static_cast<double>(SDL_GetPerformanceFrequency()));
         lastCounter = now;
-        dt = std::clamp(dt, 0.0f, kMaxFrameTime);
+        dt = fixedStep ? 1.0f / 60.0f : std::clamp(dt, 0.0f, kMaxFrameTime);
 
         if (beforeFrame && !beforeFrame(*engine)) beforeFrame = nullptr;  // the feeder is done; the player goes on
         engine->Frame(dt);
@@ -234,13 +235,15 @@ int RunWindow(Engine& engine, const WindowOptions& options, const std::function<
     auto run = std::make_unique<WindowRun>();
     run->engine = &engine;
     run->beforeFrame = beforeFrame;
+    run->fixedStep = options.fixedStep;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     run->window = SDL_CreateWindow("Ballworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                    options.height, flags);
     if (run->window) {
-        run->renderer = SDL_CreateRenderer(run->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!run->renderer) run->renderer = SDL_CreateRenderer(run->window, -1, SDL_RENDERER_PRESENTVSYNC);
+        const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        run->renderer = SDL_CreateRenderer(run->window, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!run->renderer) run->renderer = SDL_CreateRenderer(run->window, -1, vsync);
         if (!run->renderer) run->renderer = SDL_CreateRenderer(run->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!run->renderer) {
@@ -261,13 +264,17 @@ int RunWindow(Engine& engine, const WindowOptions& options, const std::function<
     return 0;
 #else
     const Uint64 frequency = SDL_GetPerformanceFrequency();
-    while (run->running) {
+    for (int frame = 0; run->running; ++frame) {
         Uint64 start = SDL_GetPerformanceCounter();
         run->Frame();
+        if (options.afterFrame)
+            options.afterFrame(static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency));
+        if (options.frames > 0 && frame + 1 >= options.frames) break;
         // Without vsync (a software fallback), or while hidden (where presenting may not wait),
-        // the loop paces itself at about 60 Hz, between frames.
+        // the loop paces itself at about 60 Hz, between frames; a run asked to go
+        // without vsync goes as fast as it draws.
         bool hidden = SDL_GetWindowFlags(run->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN);
-        if (!run->vsync || hidden) {
+        if (options.vsync && (!run->vsync || hidden)) {
             double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
             if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
         }

@@ -14,6 +14,13 @@ struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Benchmark runs: quit after this many frames (0: when the player does), one
+    // 1/60 s step per frame instead of real time, and presenting without vsync.
+    int frames = 0;
+    bool fixedStep = false;
+    bool vsync = true;
+    // After each frame's present returns, with the frame's wall time in seconds.
+    std::function<void(double)> afterFrame;
 };
 
 // Opens the window and runs the game until it quits. `beforeFrame` runs before

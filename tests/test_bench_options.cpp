@@ -1,0 +1,118 @@
+// The benchmark mode of the executable: its options, its figures, and the
+// workload it is measured on (bench/workload), run for a few frames so it
+// cannot rot. The speed itself is shown by bench/compare.sh, never here.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "app/bench_report.h"
+
+namespace bw::test {
+namespace {
+
+struct BenchRun {
+    int code;
+    std::string out;
+};
+
+BenchRun Execute(const std::string& args, const std::string& envPrefix = "") {
+    std::string cmd = envPrefix + BW_EXECUTABLE + " " + args + " </dev/null 2>&1";
+    BenchRun r{0, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, "popen failed"};
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const std::string kWorkload = std::string("--content ") + BW_WORKLOAD;
+
+TEST(BenchOptions, TheWorkloadPassesTheContentCheck) {
+    BenchRun r = Execute("--check " + kWorkload);
+    EXPECT_EQ(r.code, 0) << r.out;
+}
+
+// A few frames of the workload headless, with the figures written out.
+TEST(BenchOptions, FramesRunHeadlessAndWriteTheFigures) {
+    std::string out = ::testing::TempDir() + "bw_bench_frames.txt";
+    std::remove(out.c_str());
+    std::remove((out + ".frames.csv").c_str());
+    BenchRun r = Execute("--headless --frames 3 --fixed-step --no-vsync --no-audio " + kWorkload + " --bench-out " + out);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("BODIES dynamic=300 mean_y="), std::string::npos) << r.out;
+    std::string line = ReadAll(out);
+    for (const char* key : {"BENCH first_frame_ms=", " frames=3 ", " mean_ms=", " p99_ms=", " step_mean_ms=",
+                            " peak_rss_mb="})
+        EXPECT_NE(line.find(key), std::string::npos) << key << " in " << line;
+    std::string csv = ReadAll(out + ".frames.csv");
+    EXPECT_EQ(csv.rfind("frame,ms,step_ms\n0,", 0), 0u) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4) << csv;
+    // The balls are falling: after three frames they are still about where they started.
+    double meanY = std::stod(r.out.substr(r.out.find("mean_y=") + 7));
+    EXPECT_GT(meanY, 5.4);
+    EXPECT_LT(meanY, 5.5);
+}
+
+TEST(BenchOptions, BadValuesAreOneClearErrorAndExitTwo) {
+    struct Case {
+        std::string args, expected;
+    };
+    const Case cases[] = {
+        {"--headless --frames 0", "--frames needs a whole number of frames, 1 or more, not '0'"},
+        {"--headless --frames -4", "--frames needs a whole number of frames, 1 or more, not '-4'"},
+        {"--headless --frames ten", "--frames needs a whole number of frames, 1 or more, not 'ten'"},
+        {"--headless --frames 99999999999", "--frames needs a whole number of frames, 1 or more"},
+        {"--headless --frames", "--frames needs a number of frames"},
+        {"--headless --frames 3 --bench-out", "--bench-out needs a file"},
+        {"--headless --frames 3 --bench-out ''", "--bench-out needs a file name"},
+        {"--headless --frames 3 " + kWorkload + " --bench-out /nonexistent/dir/out.txt",
+         "cannot write the benchmark figures to /nonexistent/dir/out.txt"},
+    };
+    for (const Case& c : cases) {
+        BenchRun r = Execute(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+// The figures of the BENCH line from known frame times.
+TEST(BenchOptions, TheReportLineSummarisesTheFrames) {
+    BenchReport report;
+    report.FirstFrame();
+    for (int i = 1; i <= 200; ++i) report.AddFrame(i * 1e-4, 5e-5);  // 0.1 ms .. 20 ms
+    std::string line = report.Line();
+    EXPECT_NE(line.find(" frames=200 "), std::string::npos) << line;
+    EXPECT_NE(line.find(" mean_ms=10.050 "), std::string::npos) << line;
+    EXPECT_NE(line.find(" p99_ms=19.800 "), std::string::npos) << line;  // the 198th of 200
+    EXPECT_NE(line.find(" step_mean_ms=0.050 "), std::string::npos) << line;
+    EXPECT_GT(PeakResidentMegabytes(), 1.0);
+}
+
+// The launcher's clock: the time since BW_BENCH_T0, else since the kernel started us.
+TEST(BenchOptions, ProcessStartComesFromTheLauncherOrTheKernel) {
+    double sinceStart = SecondsSinceProcessStart();
+    EXPECT_GT(sinceStart, 0.0);
+    EXPECT_LT(sinceStart, 3600.0);
+    BenchRun r = Execute("--headless --frames 1 " + kWorkload, "BW_BENCH_T0=1000000000 ");  // 1970: a long time ago
+    ASSERT_EQ(r.code, 0) << r.out;
+    double first = std::stod(r.out.substr(r.out.find("first_frame_ms=") + 15));
+    EXPECT_GT(first, 1e12);
+}
+
+}  // namespace
+}  // namespace bw::test
