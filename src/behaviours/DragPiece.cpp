@@ -16,7 +16,19 @@ void DragPiece::Fields(FieldBinder& f) {
 }
 
 // A press swaps the hint hand for the second hand, so every piece needs it.
-void DragPiece::CheckContent(ContentCheck& c) const { c.RequireTemplate("Hand2"); }
+// A piece goes where the player's finger takes it, so its colliders are
+// triggers: they are pressed and report reaching a target, but never shove a
+// car, a wheel or a ball out of the way.
+void DragPiece::CheckContent(ContentCheck& c) const {
+    c.RequireTemplate("Hand2");
+    auto colliders = gameObject().GetAll<Collider>();
+    if (colliders.empty())
+        c.Fail(TypeName() + std::string(": a draggable piece needs a trigger collider to be pressed"));
+    for (Collider* col : colliders)
+        if (!col->trigger)
+            c.Fail(TypeName() + std::string(": the ") + col->TypeName() +
+                   " of a draggable piece must be a trigger (\"trigger\": true), so that it never shoves bodies");
+}
 
 void DragPiece::OnStart() {
     if (enablesItself_) IsDrag = true;

@@ -2,6 +2,9 @@
 // go. The level decides what happens when a held piece reaches its target.
 // The four kinds of piece share all of this and differ only in where their
 // second hand points and in whether they may be dragged from the start.
+// Every collider of a piece is a trigger (the content check says so): a piece
+// is moved by the player, and it is pressed and reaches its target without
+// ever pushing a body that is in its way.
 #pragma once
 
 #include "platform/behaviour.h"

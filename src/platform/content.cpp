@@ -156,18 +156,39 @@ protected:
                              return std::string();
                          }});
     }
+    // "Car" names the first component of the field's type on the object "Car";
+    // "Car#1" the second one of that type, in the order the object lists them.
     void ComponentRef(const char* n, const ComponentSlot& s) override {
         auto* j = Take(n);
         if (!j || j->is_null()) return;
-        if (!j->is_string()) return Wrong(n, "an object path");
+        if (!j->is_string()) return Wrong(n, "an object path, or a path and #index");
+        std::string path = j->get<std::string>();
+        int index = 0;
+        if (size_t hash = path.rfind('#'); hash != std::string::npos) {
+            std::string digits = path.substr(hash + 1);
+            bool ok = !digits.empty() && digits.size() <= 4 &&
+                      std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+            if (!ok) {
+                errors_.push_back({file_, object_, type_ + "." + n + ": '" + path +
+                                                       "': after # comes the index of the component (0, 1, ...)"});
+                return;
+            }
+            index = std::stoi(digits);
+            path.resize(hash);
+        }
         ComponentSlot slot = s;
-        refs_.push_back({file_, object_, type_ + "." + n, j->get<std::string>(), [slot](GameObject* o) {
-                             for (auto& c : o->components())
-                                 if (slot.matches(c.get())) {
-                                     slot.assign(slot.slot, c.get());
-                                     return std::string();
-                                 }
-                             return "object '" + o->Path() + "' has no " + slot.typeName;
+        refs_.push_back({file_, object_, type_ + "." + n, path, [slot, index](GameObject* o) {
+                             int seen = 0;
+                             for (auto& c : o->components()) {
+                                 if (!slot.matches(c.get())) continue;
+                                 if (seen++ < index) continue;
+                                 slot.assign(slot.slot, c.get());
+                                 return std::string();
+                             }
+                             if (seen == 0) return "object '" + o->Path() + "' has no " + slot.typeName;
+                             return "object '" + o->Path() + "' has " + std::to_string(seen) + " " + slot.typeName +
+                                    (seen == 1 ? "" : "s") + ", so #" + std::to_string(index) +
+                                    " is out of range (0 to " + std::to_string(seen - 1) + ")";
                          }});
     }
     void SpriteRef(const char* n, bw::Sprite& v) override {

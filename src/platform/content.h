@@ -11,7 +11,9 @@
 // COMPONENT: {"type": "BoxCollider", "enabled": true, "<field>": value, ...}
 //   Fields are the component's own (see each class's Fields()). A scene object
 //   is named by its path from the root of its file ("Machine/Handle/Knob"), a
-//   component by the path of its object; sprites and clips by asset name.
+//   component by the path of its object: the first component of the field's
+//   type there, or "Car#1" for the second one of that type (counted from 0 in
+//   the object's list); sprites and clips by asset name.
 #pragma once
 
 #include <map>

@@ -42,9 +42,20 @@ protected:
     void Object(const char* n, GameObject*& v) override {
         out_[n] = v && !v->destroyed() ? ordered_json(v->Path()) : ordered_json(nullptr);
     }
+    // Written as content names it: the object's path, with "#i" when it is not
+    // the first component of the field's type there.
     void ComponentRef(const char* n, const ComponentSlot& s) override {
-        out_[n] = s.current && !s.current->gameObject().destroyed() ? ordered_json(s.current->gameObject().Path())
-                                                                    : ordered_json(nullptr);
+        if (!s.current || s.current->gameObject().destroyed()) {
+            out_[n] = nullptr;
+            return;
+        }
+        GameObject& o = s.current->gameObject();
+        int index = 0;
+        for (auto& c : o.components()) {
+            if (c.get() == s.current) break;
+            if (s.matches(c.get())) ++index;
+        }
+        out_[n] = index == 0 ? o.Path() : o.Path() + "#" + std::to_string(index);
     }
     void SpriteRef(const char* n, bw::Sprite& v) override { out_[n] = v ? ordered_json(v.name()) : nullptr; }
     void Clip(const char* n, AudioClip& v) override { out_[n] = v ? ordered_json(v.name()) : nullptr; }

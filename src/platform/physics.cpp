@@ -24,6 +24,11 @@ struct ColliderImpl {
 
 struct JointImpl {
     b2Joint* joint = nullptr;
+    // Where the joint first took hold, in each body's own space: a joint that is
+    // made again (after a body rebuild: new constraints, a collider changed)
+    // holds the same points, not wherever a sagging wheel happens to be then.
+    bool placed = false;
+    b2Vec2 localAnchorA{0, 0}, localAnchorB{0, 0}, localAxisA{0, 1};
 };
 
 namespace {
@@ -254,13 +259,31 @@ struct Physics::Impl : public b2ContactListener {
     }
 
     // Dynamic bodies move their objects; the others are driven by their objects.
+    // Parents are placed before their children (a car before its wheels), and
+    // what was written is read back only once all are placed, so a body on a
+    // moving parent lands where its body is, not where the parent was.
+    std::vector<std::pair<int, GameObject*>> writeOrder;  // kept to spare an allocation per frame
     void WriteBackDynamic() {
+        auto& order = writeOrder;
+        order.clear();
         for (auto& [obj, rec] : bodies) {
             if (!rec.dynamic) continue;
+            int depth = 0;
+            for (const GameObject* p = obj->parent(); p; p = p->parent()) ++depth;
+            order.push_back({depth, obj});
+        }
+        std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
+            return x.first != y.first ? x.first < y.first : x.second->id() < y.second->id();
+        });
+        for (auto& [depth, obj] : order) {
+            BodyRec& rec = bodies[obj];
             b2Vec2 p = rec.body->GetPosition();
             obj->SetPosition({p.x, p.y, obj->position().z});
             float parentRot = obj->parent() ? obj->parent()->rotation() : 0;
             obj->localRotation = rec.body->GetAngle() / kDegToRad - parentRot;
+        }
+        for (auto& [depth, obj] : order) {
+            BodyRec& rec = bodies[obj];
             // Reading back through float transforms can drift a hair; compare like with like.
             Vec3 back = obj->position();
             rec.lastPosition = {back.x, back.y};
@@ -275,11 +298,24 @@ struct Physics::Impl : public b2ContactListener {
             BodyRec* b = Body(*j->connected);
             if (!a || !b) continue;
             b2WheelJointDef def;
-            Vec3 anchor = j->gameObject().TransformPoint({j->anchor.x, j->anchor.y, 0});
-            b2Vec2 axis = ToB2(j->axis);
-            if (axis.Length() < 1e-4f) axis = {0, 1};
-            axis.Normalize();
-            def.Initialize(a->body, b->body, {anchor.x, anchor.y}, axis);
+            JointImpl& held = *j->impl;
+            if (!held.placed) {
+                Vec3 anchor = j->gameObject().TransformPoint({j->anchor.x, j->anchor.y, 0});
+                b2Vec2 axis = ToB2(j->axis);
+                if (axis.Length() < 1e-4f) axis = {0, 1};
+                axis.Normalize();
+                def.Initialize(a->body, b->body, {anchor.x, anchor.y}, axis);
+                held.placed = true;
+                held.localAnchorA = def.localAnchorA;
+                held.localAnchorB = def.localAnchorB;
+                held.localAxisA = def.localAxisA;
+            } else {
+                def.bodyA = a->body;
+                def.bodyB = b->body;
+                def.localAnchorA = held.localAnchorA;
+                def.localAnchorB = held.localAnchorB;
+                def.localAxisA = held.localAxisA;
+            }
             def.enableMotor = j->useMotor;
             def.motorSpeed = j->motorSpeed * kDegToRad;
             def.maxMotorTorque = j->maxMotorTorque;
@@ -346,6 +382,7 @@ Physics::~Physics() {
 }
 
 int Physics::BodyCount() const { return impl_->world.GetBodyCount(); }
+int Physics::JointCount() const { return impl_->world.GetJointCount(); }
 
 void Physics::AddCollider(Collider& c) {
     if (c.impl) return;

@@ -65,6 +65,7 @@ public:
     Vec2 Velocity(const GameObject& object) const;
     void SetVelocity(GameObject& object, Vec2 v);
     int BodyCount() const;
+    int JointCount() const;  // joints alive in the simulation
 
     struct Impl;
 
