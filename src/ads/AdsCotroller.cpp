@@ -73,6 +73,7 @@ void AdsCotroller::OnDestroy() {
 }
 
 void AdsCotroller::CheckContent(ContentCheck& c) const {
+    c.OneLiveInstance(kTypeName);
     if (AndroidBannerID.empty()) c.Fail("AdsCotroller: AndroidBannerID is empty");
     if (AndroidInterstitialID.empty()) c.Fail("AdsCotroller: AndroidInterstitialID is empty");
     if (gameObject().parent()) c.Fail("AdsCotroller must sit on a root object, so that it can survive scene loads");

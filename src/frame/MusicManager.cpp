@@ -49,6 +49,7 @@ void MusicManager::OnDestroy() {
 }
 
 void MusicManager::CheckContent(ContentCheck& c) const {
+    c.OneLiveInstance(kTypeName);
     if (!gameMusic) c.Fail("MusicManager: gameMusic is not set");
     if (gameObject().parent()) c.Fail("MusicManager must sit on a root object, so that it can survive scene loads");
 }

@@ -71,18 +71,24 @@ bool ParseProperty(const std::string& s, Property& out) {
     return false;
 }
 
+// A number of the file: finite and within what a float holds with room to spare.
+bool Number(const nlohmann::json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 1e9) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 bool ParseNumbers(const nlohmann::json& j, Key& k, int min, int max) {
     if (j.is_number()) {
         if (min > 1) return false;
-        k.v[0] = j.get<float>();
         k.count = 1;
-        return true;
+        return Number(j, k.v[0]);
     }
     if (!j.is_array() || static_cast<int>(j.size()) < min || static_cast<int>(j.size()) > max) return false;
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        k.v[i] = j[i].get<float>();
-    }
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!Number(j[i], k.v[i])) return false;
     k.count = static_cast<int>(j.size());
     return true;
 }
@@ -126,8 +132,29 @@ std::vector<std::string> SplitPath(const std::string& path) {
     return parts;
 }
 
+// A text field of an object: false when it is there and is not a text.
+bool TextField(const nlohmann::json& j, const char* key, std::string& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_string()) return false;
+    out = it->get<std::string>();
+    return true;
+}
+
+std::shared_ptr<Controller> ParseDocument(const std::string& text, Assets& assets, std::vector<std::string>& errors);
+
 // Builds a controller from a file's text; problems go to `errors` as lines.
+// Nothing the JSON library throws gets out: a value of a wrong type is a line too.
 std::shared_ptr<Controller> Parse(const std::string& text, Assets& assets, std::vector<std::string>& errors) {
+    try {
+        return ParseDocument(text, assets, errors);
+    } catch (const nlohmann::json::exception& e) {
+        errors.push_back(std::string("a value of the wrong type: ") + e.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Controller> ParseDocument(const std::string& text, Assets& assets, std::vector<std::string>& errors) {
     auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         errors.push_back("not a JSON object");
@@ -145,7 +172,10 @@ std::shared_ptr<Controller> Parse(const std::string& text, Assets& assets, std::
             errors.push_back(where + ": must be an object");
             continue;
         }
-        st.loop = sj.value("loop", false);
+        if (sj.contains("loop")) {
+            if (sj["loop"].is_boolean()) st.loop = sj["loop"].get<bool>();
+            else errors.push_back(where + ": \"loop\" must be true or false");
+        }
         if (sj.contains("next")) {
             if (sj["next"].is_string()) st.next = sj["next"].get<std::string>();
             else errors.push_back(where + ": \"next\" must be a state name");
@@ -154,9 +184,13 @@ std::shared_ptr<Controller> Parse(const std::string& text, Assets& assets, std::
         if (sj.contains("tracks") && !sj["tracks"].is_array()) errors.push_back(where + ": \"tracks\" must be a list");
         for (auto& tj : sj.value("tracks", nlohmann::json::array())) {
             Track tr;
-            std::string prop = tj.is_object() ? tj.value("property", "") : "";
+            std::string prop;
+            if (!tj.is_object() || !TextField(tj, "property", prop)) {
+                errors.push_back(where + ": a track's \"property\" must be a property name");
+                continue;
+            }
             if (!ParseProperty(prop, tr.property)) {
-                errors.push_back(where + ": unknown track property '" + prop + "'");
+                errors.push_back(where + ": unknown track property '" + prop.substr(0, 60) + "'");
                 continue;
             }
             if (tj.contains("target")) {
@@ -173,12 +207,11 @@ std::shared_ptr<Controller> Parse(const std::string& text, Assets& assets, std::
             bool ok = true;
             for (auto& kj : tj["keys"]) {
                 Key k;
-                if (!kj.is_array() || kj.size() != 2 || !kj[0].is_number() || kj[0].get<float>() < 0) {
+                if (!kj.is_array() || kj.size() != 2 || !Number(kj[0], k.time) || k.time < 0) {
                     errors.push_back(where + ": a key must be [time, value] with a time of 0 or more");
                     ok = false;
                     break;
                 }
-                k.time = kj[0].get<float>();
                 std::string why = ParseValue(tr.property, kj[1], assets, k);
                 if (!why.empty()) {
                     errors.push_back(where + ": " + why);
@@ -193,7 +226,8 @@ std::shared_ptr<Controller> Parse(const std::string& text, Assets& assets, std::
             st.tracks.push_back(std::move(tr));
         }
         if (sj.contains("length")) {
-            if (sj["length"].is_number() && sj["length"].get<float>() >= 0) st.length = sj["length"].get<float>();
+            float length = 0;
+            if (Number(sj["length"], length) && length >= 0) st.length = length;
             else errors.push_back(where + ": \"length\" must be a number of seconds");
         } else {
             st.length = lastKey;
@@ -215,12 +249,10 @@ std::shared_ptr<Controller> Parse(const std::string& text, Assets& assets, std::
         errors.push_back("\"transitions\" must be a list");
     for (auto& tj : doc.value("transitions", nlohmann::json::array())) {
         Transition t;
-        if (tj.is_object()) {
-            t.from = tj.value("from", "*");
-            t.trigger = tj.value("trigger", "");
-            t.to = tj.value("to", "");
-        }
-        if (t.trigger.empty() || !ctl->states.count(t.to) || (t.from != "*" && !ctl->states.count(t.from))) {
+        t.from = "*";
+        bool texts = tj.is_object() && TextField(tj, "from", t.from) && TextField(tj, "trigger", t.trigger) &&
+                     TextField(tj, "to", t.to);
+        if (!texts || t.trigger.empty() || !ctl->states.count(t.to) || (t.from != "*" && !ctl->states.count(t.from))) {
             errors.push_back("a transition needs \"from\" (a state or \"*\"), \"trigger\" and \"to\" (a state)");
             continue;
         }

@@ -1,14 +1,19 @@
 #include "content.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <sstream>
 
 #include "behaviour.h"
 #include "components.h"
+#include "limits.h"
 #include "registry.h"
+#include "shape_check.h"
 #include "ui.h"
 
 namespace bw {
@@ -19,11 +24,33 @@ namespace {
 
 constexpr int kMaxDepth = 40;
 
+std::string ShowNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// A number of content as a double, when it is one and finite.
+bool FiniteNumber(const json& j, double& out) {
+    if (!j.is_number()) return false;
+    out = j.get<double>();
+    return std::isfinite(out);
+}
+
+// A component of a vector or colour: a finite number within the general limit.
+bool PlainNumber(const json& j, float& out) {
+    double d = 0;
+    if (!FiniteNumber(j, d) || std::fabs(d) > limits::kMaxNumber) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 bool ParseColor(const json& v, Color& out) {
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-        for (auto& x : v)
-            if (!x.is_number()) return false;
-        out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+        float c[4] = {0, 0, 0, 1};
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!PlainNumber(v[i], c[i])) return false;
+        out = {c[0], c[1], c[2], c[3]};
         return true;
     }
     if (v.is_string()) {
@@ -46,12 +73,156 @@ bool ParseColor(const json& v, Color& out) {
 
 bool ParseVec(const json& v, size_t minSize, size_t maxSize, float* out) {
     if (!v.is_array() || v.size() < minSize || v.size() > maxSize) return false;
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
-        out[i] = v[i].get<float>();
-    }
+    for (size_t i = 0; i < v.size(); ++i)
+        if (!PlainNumber(v[i], out[i])) return false;
     return true;
 }
+
+// A name from content as a message shows it: control characters written out,
+// and cut short when it is long.
+std::string Shown(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size() && out.size() < limits::kMaxShownName; ++i) {
+        unsigned char ch = static_cast<unsigned char>(s[i]);
+        if (ch < 0x20 || ch == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
+            out += buf;
+        } else {
+            out += s[i];
+        }
+    }
+    if (out.size() >= limits::kMaxShownName && out.size() < s.size()) out += "...";
+    return out;
+}
+
+// A template name is a plain file name: printable, without folders.
+bool PlainName(const std::string& s) {
+    if (s.empty() || s.size() > 200 || s[0] == '.') return false;
+    for (unsigned char ch : s)
+        if (ch < 0x20 || ch == 0x7f || ch == '/' || ch == '\\') return false;
+    return true;
+}
+
+// The allowed range of a number field, by component type and field name.
+struct FieldRange {
+    const char* types;  // component names separated by spaces
+    const char* field;
+    double low, high;
+};
+
+constexpr const char* kColliders = "BoxCollider CircleCollider PolygonCollider EdgeCollider";
+const FieldRange kRanges[] = {
+    {kColliders, "density", 0, limits::kMaxDensity},
+    {kColliders, "friction", 0, limits::kMaxFriction},
+    {kColliders, "bounciness", 0, limits::kMaxBounciness},
+    {kColliders, "offset", -limits::kMaxCoordinate, limits::kMaxCoordinate},
+    {"BoxCollider", "size", limits::kMinShapeSize, limits::kMaxShapeSize},
+    {"CircleCollider", "radius", limits::kMinShapeSize, limits::kMaxShapeSize},
+    {"PolygonCollider EdgeCollider", "points", -limits::kMaxShapeSize, limits::kMaxShapeSize},
+    {"RigidBody", "gravityScale", -limits::kMaxGravityScale, limits::kMaxGravityScale},
+    {"RigidBody", "linearDamping", 0, limits::kMaxDamping},
+    {"RigidBody", "angularDamping", 0, limits::kMaxDamping},
+    {"WheelJoint", "anchor", -limits::kMaxCoordinate, limits::kMaxCoordinate},
+    {"WheelJoint", "motorSpeed", -limits::kMaxMotorSpeed, limits::kMaxMotorSpeed},
+    {"WheelJoint", "maxMotorTorque", 0, limits::kMaxTorque},
+    {"WheelJoint", "frequency", 0, limits::kMaxFrequency},
+    {"WheelJoint", "dampingRatio", 0, limits::kMaxDampingRatio},
+    {"AudioSource", "volume", 0, 1},
+    {"ParticleEmitter", "duration", 0, limits::kMaxScriptSeconds},
+    {"ParticleEmitter", "rate", 0, limits::kMaxParticleRate},
+    {"ParticleEmitter", "burst", 0, limits::kMaxParticleBurst},
+    {"ParticleEmitter", "lifetime", 0, limits::kMaxParticleLifetime},
+    {"ParticleEmitter", "speedRandom", 0, 1},
+    {"ParticleEmitter", "lifetimeRandom", 0, 1},
+    {"ParticleEmitter", "radius", 0, limits::kMaxShapeSize},
+    {"ParticleEmitter", "sizeStart", 0, limits::kMaxShapeSize},
+    {"ParticleEmitter", "sizeEnd", 0, limits::kMaxShapeSize},
+    {"Camera", "halfHeight", 0.01, limits::kMaxCoordinate},
+};
+
+bool ListHas(const char* list, const std::string& word) {
+    std::string_view rest = list;
+    while (!rest.empty()) {
+        size_t space = rest.find(' ');
+        if (rest.substr(0, space) == word) return true;
+        if (space == std::string_view::npos) break;
+        rest.remove_prefix(space + 1);
+    }
+    return false;
+}
+
+// The range of a field: its own when it has one, else the general limit for numbers.
+FieldRange RangeOf(const std::string& type, const char* field) {
+    for (const FieldRange& r : kRanges)
+        if (std::string_view(r.field) == field && ListHas(r.types, type)) return r;
+    return {"", field, -limits::kMaxNumber, limits::kMaxNumber};
+}
+
+// Where a JSON text stops parsing: the object (by the names met on the way in)
+// and the field, so that a number too large for any type is reported like any
+// other bad value.
+class Locator : public nlohmann::json_sax<json> {
+public:
+    std::string object, field, problem;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t& s) override {
+        if (!stack_.empty() && stack_.back().isObject) {
+            if (stack_.back().key == "name") stack_.back().name = s;
+            if (stack_.back().key == "type") stack_.back().type = s;
+        }
+        return Value();
+    }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override {
+        stack_.push_back({true, "", "", ""});
+        return true;
+    }
+    bool key(string_t& k) override {
+        stack_.back().key = k;
+        return true;
+    }
+    bool end_object() override {
+        stack_.pop_back();
+        return Value();
+    }
+    bool start_array(std::size_t) override {
+        stack_.push_back({false, "", "", ""});
+        return true;
+    }
+    bool end_array() override {
+        stack_.pop_back();
+        return Value();
+    }
+    bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) override {
+        for (auto& f : stack_)
+            if (!f.name.empty()) {
+                if (!object.empty()) object += '/';
+                object += Shown(f.name);
+            }
+        if (!stack_.empty() && stack_.back().isObject) {
+            const Frame& top = stack_.back();
+            field = top.type.empty() ? Shown(top.key) : Shown(top.type) + "." + Shown(top.key);
+        }
+        std::string what = e.what();
+        if (e.id == 406) problem = "the number " + Shown(token) + " is out of range";
+        else problem = "not valid JSON: " + what;
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool isObject;
+        std::string key, name, type;
+    };
+    std::vector<Frame> stack_;
+    bool Value() { return true; }
+};
 
 // Finds "Root/Child/Grandchild" among the roots of one file.
 GameObject* FindPath(const std::vector<GameObject*>& roots, const std::string& path) {
@@ -107,15 +278,51 @@ protected:
     void Wrong(const char* name, const char* kind) {
         errors_.push_back({file_, object_, type_ + "." + name + " must be " + kind});
     }
+    // True when `v` is within the field's range; a message otherwise.
+    bool InRange(const char* name, double v) {
+        FieldRange r = RangeOf(type_, name);
+        if (v >= r.low && v <= r.high) return true;
+        errors_.push_back({file_, object_, type_ + "." + name + " must be from " + ShowNumber(r.low) + " to " +
+                                               ShowNumber(r.high) + ", not " + ShowNumber(v)});
+        return false;
+    }
+    // Reads numbers into `out`; false (with a message) when one is not a number in range.
+    bool Numbers(const char* name, const json& j, size_t minSize, size_t maxSize, float* out, const char* kind) {
+        if (!j.is_array() || j.size() < minSize || j.size() > maxSize) {
+            Wrong(name, kind);
+            return false;
+        }
+        for (size_t i = 0; i < j.size(); ++i) {
+            double d = 0;
+            if (!FiniteNumber(j[i], d)) {
+                Wrong(name, kind);
+                return false;
+            }
+            if (!InRange(name, d)) return false;
+            out[i] = static_cast<float>(d);
+        }
+        return true;
+    }
 
     void Bool(const char* n, bool& v) override {
         if (auto* j = Take(n)) j->is_boolean() ? void(v = j->get<bool>()) : Wrong(n, "true or false");
     }
     void Int(const char* n, int& v) override {
-        if (auto* j = Take(n)) j->is_number_integer() ? void(v = j->get<int>()) : Wrong(n, "a whole number");
+        auto* j = Take(n);
+        if (!j) return;
+        if (!j->is_number_integer()) return Wrong(n, "a whole number");
+        double d = j->is_number_unsigned() ? static_cast<double>(j->get<std::uint64_t>())
+                                           : static_cast<double>(j->get<std::int64_t>());
+        if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+            return Wrong(n, "a whole number that fits 32 bits");
+        if (InRange(n, d)) v = static_cast<int>(d);
     }
     void Float(const char* n, float& v) override {
-        if (auto* j = Take(n)) j->is_number() ? void(v = j->get<float>()) : Wrong(n, "a number");
+        auto* j = Take(n);
+        if (!j) return;
+        double d = 0;
+        if (!FiniteNumber(*j, d)) return Wrong(n, "a number");
+        if (InRange(n, d)) v = static_cast<float>(d);
     }
     void Text(const char* n, std::string& v) override {
         if (auto* j = Take(n)) j->is_string() ? void(v = j->get<std::string>()) : Wrong(n, "a text");
@@ -123,13 +330,13 @@ protected:
     void Vector2(const char* n, bw::Vec2& v) override {
         if (auto* j = Take(n)) {
             float f[2];
-            ParseVec(*j, 2, 2, f) ? void(v = {f[0], f[1]}) : Wrong(n, "[x, y]");
+            if (Numbers(n, *j, 2, 2, f, "[x, y]")) v = {f[0], f[1]};
         }
     }
     void Vector3(const char* n, bw::Vec3& v) override {
         if (auto* j = Take(n)) {
             float f[3] = {0, 0, 0};
-            ParseVec(*j, 2, 3, f) ? void(v = {f[0], f[1], f[2]}) : Wrong(n, "[x, y] or [x, y, z]");
+            if (Numbers(n, *j, 2, 3, f, "[x, y] or [x, y, z]")) v = {f[0], f[1], f[2]};
         }
     }
     void Colour(const char* n, bw::Color& v) override {
@@ -139,12 +346,15 @@ protected:
         auto* j = Take(n);
         if (!j) return;
         if (!j->is_array()) return Wrong(n, "a list of [x, y]");
-        v.clear();
+        if (j->size() > static_cast<size_t>(limits::kMaxEdgePoints))
+            return Wrong(n, ("a list of at most " + std::to_string(limits::kMaxEdgePoints) + " points").c_str());
+        std::vector<bw::Vec2> read;
         for (auto& p : *j) {
             float f[2];
-            if (!ParseVec(p, 2, 2, f)) return Wrong(n, "a list of [x, y]");
-            v.push_back({f[0], f[1]});
+            if (!Numbers(n, p, 2, 2, f, "a list of [x, y]")) return;
+            read.push_back({f[0], f[1]});
         }
+        v = std::move(read);
     }
     void Object(const char* n, GameObject*& v) override {
         auto* j = Take(n);
@@ -198,7 +408,8 @@ protected:
         std::string name = j->get<std::string>();
         v.asset = assets_.FindSprite(name);
         if (!v.asset)
-            errors_.push_back({file_, object_, type_ + "." + n + ": no sprite '" + name + "' (sprites/" + name + ".png)"});
+            errors_.push_back(
+                {file_, object_, type_ + "." + n + ": no sprite '" + Shown(name) + "' (sprites/" + Shown(name) + ".png)"});
     }
     void Clip(const char* n, AudioClip& v) override {
         auto* j = Take(n);
@@ -207,7 +418,8 @@ protected:
         std::string name = j->get<std::string>();
         v.asset = assets_.FindClip(name);
         if (!v.asset)
-            errors_.push_back({file_, object_, type_ + "." + n + ": no sound '" + name + "' (sounds/" + name + ".ogg or .wav)"});
+            errors_.push_back({file_, object_,
+                               type_ + "." + n + ": no sound '" + Shown(name) + "' (sounds/" + Shown(name) + ".ogg or .wav)"});
     }
 
 private:
@@ -233,10 +445,19 @@ void ContentCheck::RequireTemplate(const std::string& name) {
     if (!HasTemplate(name)) Fail("needs the template \"" + name + "\" (templates/" + name + ".json)");
 }
 
+void ContentCheck::OneLiveInstance(const std::string& typeName) {
+    if (!firstOfType) return;
+    auto [it, first] = firstOfType->emplace(typeName, object);
+    if (!first)
+        Fail("a second " + typeName + " (the first is on '" + it->second +
+             "'): both would start together and run side by side; keep one");
+}
+
 ContentLoader::ContentLoader(Engine& engine) : engine_(engine) {}
 ContentLoader::~ContentLoader() = default;
 
 std::shared_ptr<const json> ContentLoader::Document(const std::string& file, std::vector<ContentError>& errors) {
+    // A file that failed is reported once, however many scenes use it.
     if (auto it = documents_.find(file); it != documents_.end()) return it->second;
     std::string label = engine_.assets().contentDir() + "/" + file;
     auto text = engine_.assets().ReadText(file);
@@ -244,12 +465,25 @@ std::shared_ptr<const json> ContentLoader::Document(const std::string& file, std
         errors.push_back({label, "", "file not found"});
         return nullptr;
     }
+    // The library's exceptions never leave here: a text that does not parse is
+    // parsed again to find the object and field where it stops.
     try {
         auto doc = std::make_shared<const json>(json::parse(*text));
         documents_[file] = doc;
         return doc;
-    } catch (const json::parse_error& e) {
+    } catch (const json::parse_error& e) {  // the library's message gives line and column
         errors.push_back({label, "", std::string("not valid JSON: ") + e.what()});
+        documents_[file] = nullptr;
+        return nullptr;
+    } catch (const json::exception& e) {
+        Locator where;
+        try {
+            json::sax_parse(*text, &where);
+        } catch (const json::exception&) {
+        }
+        if (where.problem.empty()) where.problem = std::string("not valid JSON: ") + e.what();
+        errors.push_back({label, where.object, where.field.empty() ? where.problem : where.field + ": " + where.problem});
+        documents_[file] = nullptr;
         return nullptr;
     }
 }
@@ -294,22 +528,33 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
         if (!it->is_string()) errors.push_back({label, where, "name must be a text"});
         else name = it->get<std::string>();
     }
-    where = parent ? parent->Path() + "/" + name : name;
+    where = Shown(parent ? parent->Path() + "/" + name : name);
 
+    // Each number of a placement within `limit`.
+    auto within = [](const float* f, size_t n, float limit) {
+        for (size_t i = 0; i < n; ++i)
+            if (std::fabs(f[i]) > limit) return false;
+        return true;
+    };
     auto placement = [&](GameObject* o, const json& s) {
         float f[3] = {0, 0, 0};
         if (auto it = s.find("position"); it != s.end()) {
-            if (ParseVec(*it, 2, 3, f)) o->localPosition = {f[0], f[1], f[2]};
-            else errors.push_back({label, where, "position must be [x, y] or [x, y, z]"});
+            if (ParseVec(*it, 2, 3, f) && within(f, 3, limits::kMaxCoordinate)) o->localPosition = {f[0], f[1], f[2]};
+            else
+                errors.push_back({label, where, "position must be [x, y] or [x, y, z], each within " +
+                                                    ShowNumber(limits::kMaxCoordinate)});
         }
         if (auto it = s.find("rotation"); it != s.end()) {
-            if (it->is_number()) o->localRotation = it->get<float>();
+            if (PlainNumber(*it, f[0])) o->localRotation = f[0];
             else errors.push_back({label, where, "rotation must be a number of degrees"});
         }
         if (auto it = s.find("scale"); it != s.end()) {
-            if (it->is_number()) o->localScale = {it->get<float>(), it->get<float>()};
-            else if (ParseVec(*it, 2, 2, f)) o->localScale = {f[0], f[1]};
-            else errors.push_back({label, where, "scale must be a number or [sx, sy]"});
+            bool one = PlainNumber(*it, f[0]);
+            if (one) f[1] = f[0];
+            if ((one || ParseVec(*it, 2, 2, f)) && within(f, 2, limits::kMaxScale)) o->localScale = {f[0], f[1]};
+            else
+                errors.push_back({label, where, "scale must be a number or [sx, sy], each within " +
+                                                    ShowNumber(limits::kMaxScale)});
         }
         if (auto it = s.find("active"); it != s.end()) {
             if (it->is_boolean()) o->activeSelf_ = it->get<bool>();
@@ -320,20 +565,24 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
     if (auto t = node.find("template"); t != node.end()) {
         static const std::set<std::string> allowed = {"template", "name", "position", "rotation", "scale", "active"};
         for (auto& [k, v] : node.items())
-            if (!allowed.count(k)) errors.push_back({label, where, "unknown key '" + k + "' on a template instance"});
+            if (!allowed.count(k)) errors.push_back({label, where, "unknown key '" + Shown(k) + "' on a template instance"});
         if (!t->is_string()) {
             errors.push_back({label, where, "template must be a template name"});
             return nullptr;
         }
         std::string tname = t->get<std::string>();
+        if (!PlainName(tname)) {
+            errors.push_back({label, where, "template \"" + Shown(tname) + "\" is not a plain template name"});
+            return nullptr;
+        }
         if (std::find(pending.templateStack.begin(), pending.templateStack.end(), tname) !=
             pending.templateStack.end()) {
-            errors.push_back({label, where, "template \"" + tname + "\" contains itself"});
+            errors.push_back({label, where, "template \"" + Shown(tname) + "\" contains itself"});
             return nullptr;
         }
         std::string tfile = "templates/" + tname + ".json";
         if (!TemplateExists(tname)) {
-            errors.push_back({label, where, "no template \"" + tname + "\" (" + tfile + ")"});
+            errors.push_back({label, where, "no template \"" + Shown(tname) + "\" (" + Shown(tfile) + ")"});
             return nullptr;
         }
         auto doc = Document(tfile, errors);
@@ -356,7 +605,7 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
     static const std::set<std::string> allowed = {"name", "active", "position", "rotation", "scale", "components",
                                                   "children"};
     for (auto& [k, v] : node.items())
-        if (!allowed.count(k)) errors.push_back({label, where, "unknown key '" + k + "'"});
+        if (!allowed.count(k)) errors.push_back({label, where, "unknown key '" + Shown(k) + "'"});
     if (name.empty()) errors.push_back({label, where, "an object needs a name"});
 
     GameObject* o = engine_.CreateUnadopted(name, parent);
@@ -373,7 +622,7 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
                 std::string type = cs["type"].get<std::string>();
                 auto c = Registry::Global().Create(type);
                 if (!c) {
-                    errors.push_back({label, where, "unknown component or behaviour '" + type + "'"});
+                    errors.push_back({label, where, "unknown component or behaviour '" + Shown(type) + "'"});
                     continue;
                 }
                 JsonFieldSetter setter(cs, engine_.assets(), label, where, type, errors, pending.refs);
@@ -382,10 +631,10 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
                     if (k == "type") continue;
                     if (k == "enabled") {
                         if (v.is_boolean()) c->enabled_ = v.get<bool>();
-                        else errors.push_back({label, where, type + ".enabled must be true or false"});
+                        else errors.push_back({label, where, Shown(type) + ".enabled must be true or false"});
                         continue;
                     }
-                    if (!setter.used.count(k)) errors.push_back({label, where, type + " has no field '" + k + "'"});
+                    if (!setter.used.count(k)) errors.push_back({label, where, Shown(type) + " has no field '" + Shown(k) + "'"});
                 }
                 o->Attach(std::move(c));
             }
@@ -403,7 +652,7 @@ void ContentLoader::Resolve(Pending& pending, const std::vector<GameObject*>& ro
     for (auto& r : pending.refs) {
         GameObject* target = FindPath(roots, r.path);
         if (!target) {
-            errors.push_back({r.file, r.object, r.field + ": no object '" + r.path + "' in this file"});
+            errors.push_back({r.file, r.object, r.field + ": no object '" + Shown(r.path) + "' in this file"});
             continue;
         }
         std::string err = r.apply(target);
@@ -455,11 +704,23 @@ GameObject* ContentLoader::InstantiateTemplate(const std::string& name, std::vec
 
 void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const std::string& file,
                                     std::vector<ContentError>& errors) {
+    std::map<std::string, std::string> firstOfType;
     std::function<void(GameObject*)> visit = [&](GameObject* o) {
         for (auto& c : o->components()) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                ContentCheck check{engine_, file, o->Path(), errors};
+                ContentCheck check{engine_, file, Shown(o->Path()), errors};
+                check.firstOfType = &firstOfType;
                 b->CheckContent(check);
+            }
+            if (auto* collider = dynamic_cast<Collider*>(c.get())) {
+                // Sizes count in the world, with the scale of the object and its parents in this file.
+                Vec2 scale{1, 1};
+                for (const GameObject* p = o; p; p = p->parent()) {
+                    scale.x *= std::fabs(p->localScale.x);
+                    scale.y *= std::fabs(p->localScale.y);
+                }
+                std::string why = ShapeProblem(*collider, scale);
+                if (!why.empty()) errors.push_back({file, Shown(o->Path()), why});
             }
             if (auto* button = dynamic_cast<UiButton*>(c.get())) {
                 GameObject* target = button->target ? button->target : o;
@@ -494,10 +755,6 @@ void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const
                 else if (!anim->controller.empty())
                     for (auto& problem : CheckAnimationFile(engine_.assets(), anim->controller))
                         errors.push_back({file, o->Path(), "Animator.controller: " + problem});
-            }
-            if (auto* pc = dynamic_cast<PolygonCollider*>(c.get())) {
-                if (pc->points.size() < 3 || pc->points.size() > 8)
-                    errors.push_back({file, o->Path(), "PolygonCollider.points: needs 3 to 8 points"});
             }
         }
         for (GameObject* k : o->children()) visit(k);

@@ -31,6 +31,7 @@ struct ContentCheck {
     void RequireTemplate(const std::string& name);
     // For a behaviour that survives scene loads as the one live copy (the music,
     // the ads): a second one in the same file would run beside the first.
+    void OneLiveInstance(const std::string& typeName);
 
     std::map<std::string, std::string>* firstOfType = nullptr;  // type -> its first object, per file
 };

@@ -1,0 +1,29 @@
+// Whether a collider's shape, at a given world scale, is one the physics can
+// build without tripping over it: sizes within limits, polygons convex with 3 to
+// 8 points none of which the physics would weld together, edge chains without
+// repeated points. The content checker refuses the others; the physics skips
+// a shape that a run-time scale has made unsound.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "math.h"
+
+namespace bw {
+
+class Collider;
+
+// Box2D welds polygon points closer than half its linear slop and refuses
+// chain segments shorter than the slop; these are its numbers (metres = units).
+constexpr float kPhysicsLinearSlop = 0.005f;
+constexpr int kPhysicsMaxPolygonPoints = 8;
+
+// An empty string when the shape is sound, else what is wrong, naming the field
+// ("PolygonCollider.points: ...").
+std::string ShapeProblem(const Collider& c, Vec2 worldScale);
+// The same for a convex polygon and for an edge chain, already in world units.
+std::string PolygonProblem(const std::vector<Vec2>& points);
+std::string ChainProblem(const std::vector<Vec2>& points);
+
+}  // namespace bw
