@@ -355,6 +355,13 @@ void Engine::RouteInput() {
         return;
     }
     Vec2 screen = input_.PointerPosition();
+    // A press on the banner belongs to the ad, up to its release.
+    if (input_.PointerPressed() && ads_ && ads_->Covers(screen)) adPress_ = true;
+    if (adPress_) {
+        if (!input_.PointerHeld()) adPress_ = false;
+        input_.ConsumePointer();
+        return;
+    }
     if (input_.PointerPressed()) {
         if (UiButton* button = ButtonAt(screen)) {
             pressedButton_ = button;
@@ -373,6 +380,7 @@ void Engine::RouteInput() {
     }
     if (pressedButton_) {
         bool over = ButtonAt(screen) == pressedButton_;
+        pressedButton_->pressed = over;  // looks pressed only while the finger is on it
         if (input_.PointerReleased()) {
             UiButton* b = pressedButton_;
             pressedButton_ = nullptr;

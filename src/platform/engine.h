@@ -197,9 +197,12 @@ private:
     std::uint64_t pressedId_ = 0;
     UiButton* pressedButton_ = nullptr;
     std::uint64_t pressedButtonId_ = 0;
+    bool adPress_ = false;  // the pointer went down on the banner and is still held
     std::vector<std::pair<std::string, DumpSection>> dumpSections_;
 
     void RouteInput();
+    void CollectLive(std::vector<Behaviour*>& live) const;
+    void StartPending();
     void UpdateBehaviours();
     void StepPhysics();
     void ResumeRoutines();

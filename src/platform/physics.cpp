@@ -552,6 +552,21 @@ std::optional<Vec2> Physics::InsidePoint(const Collider& c) const {
     return Vec2{w.x, w.y};
 }
 
+std::optional<std::pair<Vec2, Vec2>> Physics::Bounds(const Collider& c) const {
+    impl_->Flush();
+    impl_->SyncFromObjects();
+    if (!c.impl || !c.impl->live || !c.impl->fixture) return std::nullopt;
+    b2Fixture* f = c.impl->fixture;
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+    for (int i = 1; i < f->GetShape()->GetChildCount(); ++i) {
+        b2AABB more;
+        f->GetShape()->ComputeAABB(&more, f->GetBody()->GetTransform(), i);
+        box.Combine(more);
+    }
+    return std::pair<Vec2, Vec2>{{box.lowerBound.x, box.lowerBound.y}, {box.upperBound.x, box.upperBound.y}};
+}
+
 Collider* Physics::OverlapPoint(Vec2 point) const {
     auto all = OverlapPointAll(point);
     return all.empty() ? nullptr : all.front();

@@ -49,6 +49,8 @@ public:
     // A world point inside a live collider (its centre of mass), where a tap hits it;
     // none for a collider that is not live or contains no point (an edge).
     std::optional<Vec2> InsidePoint(const Collider& c) const;
+    // The world box around a live collider's shape: lowest and highest corner.
+    std::optional<std::pair<Vec2, Vec2>> Bounds(const Collider& c) const;
 
     // Engine-side: advance by scaled time, collect begin events.
     void Simulate(float dt, std::vector<Contact>& begun);

@@ -1,0 +1,160 @@
+// Every scene of the build list, as a player sees it on the screens phones
+// have: no bare strip at any edge from 4:3 to 21:9, and nothing the player
+// must tap under the banner ad at any moment of the game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "app/app.h"
+#include "app/autoplay.h"
+#include "frame/GlobalValue.h"
+#include "platform/components.h"
+#include "platform/engine.h"
+#include "platform/local_ads.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "platform/window.h"
+
+namespace bw {
+namespace {
+
+struct Screen {
+    int w, h;
+    const char* label;
+};
+// 4:3 tablets, 16:9, 19.5:9 phones (the browser at 844x390) and 21:9.
+const Screen kScreens[] = {{1024, 768, "4:3"}, {1280, 720, "16:9"}, {844, 390, "19.5:9"}, {1680, 720, "21:9"}};
+
+std::vector<std::string> BuildList() {
+    EngineConfig c;
+    c.contentDir = BW_CONTENT_OUT;
+    Engine e(std::move(c));
+    return e.buildList();
+}
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    // A pixel's colour to a few levels per channel.
+    std::uint32_t Key(int x, int y) const {
+        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return (p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3);
+    }
+};
+
+// The share of an edge strip (3% of the screen deep) covered by its most common
+// colour: near 1 for a strip of bare background or a plain band, well below
+// for art, which has outlines, gradients and shapes even where it is calm.
+double Flatness(const Picture& p, const char* edge) {
+    std::map<std::uint32_t, int> count;
+    int depthX = std::max(4, p.w * 3 / 100), depthY = std::max(4, p.h * 3 / 100);
+    int x0 = 0, x1 = p.w, y0 = 0, y1 = p.h;
+    std::string e = edge;
+    if (e == "left") x1 = depthX;
+    if (e == "right") x0 = p.w - depthX;
+    if (e == "top") y1 = depthY;
+    if (e == "bottom") y0 = p.h - depthY;
+    int all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++all) ++count[p.Key(x, y)];
+    int most = 0;
+    for (auto& [k, c] : count) most = std::max(most, c);
+    return static_cast<double>(most) / all;
+}
+
+TEST(Screens, EveryEdgeShowsFinishedArtAtEveryAspect) {
+    for (const std::string& scene : BuildList()) {
+        for (const Screen& s : kScreens) {
+            EngineConfig c;
+            c.contentDir = BW_CONTENT_OUT;
+            c.screenWidth = s.w;
+            c.screenHeight = s.h;
+            Engine engine(std::move(c));
+            engine.SetAdClient(CreateLocalAdClient(engine.assets(), LocalAdOptions{}));
+            std::string error;
+            ASSERT_TRUE(StartGame(engine, scene, error)) << error;
+            for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60);
+            std::string path = ::testing::TempDir() + "bw_screen_" + scene + "_" + std::to_string(s.w) + ".png";
+            ASSERT_TRUE(WriteScreenshot(engine, path, error)) << error;
+            Picture pic;
+            ASSERT_TRUE(ReadPictureRgba(path, pic.w, pic.h, pic.rgba));
+            std::remove(path.c_str());
+            for (const char* edge : {"left", "right", "top", "bottom"})
+                EXPECT_LT(Flatness(pic, edge), 0.97)
+                    << scene << " at " << s.label << " (" << s.w << "x" << s.h << "): the " << edge
+                    << " edge is one flat colour: bare background, or a plain band where the art should run on";
+        }
+    }
+}
+
+// The banner as the house-ad client draws it, in world units of the main
+// camera at the moment, on a screen of the given size.
+struct Box {
+    Vec2 lo, hi;
+    bool Meets(const Box& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
+};
+
+Box BannerInWorld(const Camera& cam, int sw, int sh) {
+    float ui = static_cast<float>(sh) / kUiHeight;
+    LocalAdOptions o;
+    float bw = 320 * o.uiUnitsPerAdUnit * ui, bh = 50 * o.uiUnitsPerAdUnit * ui;
+    float ppu = static_cast<float>(sh) / (2 * cam.ViewHalfHeight());
+    Vec3 c = cam.gameObject().position();
+    float top = c.y + sh / 2.0f / ppu;
+    return {{c.x - bw / 2 / ppu, top - bh / ppu}, {c.x + bw / 2 / ppu, top + 1}};
+}
+
+// Plays the whole game by its demos and, on every frame, holds each shown hint
+// hand and each collider the player could touch (everything but moving balls
+// and walls of lines) clear of the banner, on each screen shape.
+TEST(Screens, NothingToTapLiesUnderTheBanner) {
+    EngineConfig c;
+    c.contentDir = BW_CONTENT_OUT;
+    Engine engine(std::move(c));
+    engine.SetAdClient(CreateLocalAdClient(engine.assets(), LocalAdOptions{}));
+    GlobalValue::ResetToLaunch();
+    std::string error;
+    ASSERT_TRUE(StartGame(engine, 0, error)) << error;
+    std::ostringstream out;
+    Autoplay autoplay("WR", false, out);
+    std::set<std::string> reported;
+    while (!engine.settings().quit && autoplay.BeforeFrame(engine)) {
+        engine.Frame(1.0f / 60);
+        const Camera* cam = engine.mainCamera();
+        if (!cam || engine.CurrentSceneIndex() < 2) continue;  // the menus lay out their own buttons
+        for (const Screen& s : kScreens) {
+            engine.SetScreenSize(s.w, s.h);
+            Box banner = BannerInWorld(*cam, s.w, s.h);
+            for (GameObject* o : engine.Objects()) {
+                if (!o->activeInScene()) continue;
+                std::string what;
+                if (o->name == "Hand(Clone)" || o->name == "Hand2(Clone)") {
+                    Vec3 p = o->position();
+                    if (banner.Meets({{p.x - 0.05f, p.y - 0.05f}, {p.x + 0.05f, p.y + 0.05f}})) what = "hint hand";
+                } else if (auto* body = o->Get<RigidBody>(); !body || body->bodyType() != BodyType::Dynamic) {
+                    for (Collider* col : o->GetAll<Collider>()) {
+                        if (dynamic_cast<EdgeCollider*>(col)) continue;
+                        auto b = engine.physics().Bounds(*col);
+                        if (b && banner.Meets({b->first, b->second})) what = "collider";
+                    }
+                }
+                if (what.empty()) continue;
+                std::string key = engine.buildList()[engine.CurrentSceneIndex()] + " " + o->Path() + " " + s.label;
+                if (reported.insert(key).second)
+                    ADD_FAILURE() << engine.buildList()[engine.CurrentSceneIndex()] << ": the " << what << " of '"
+                                  << o->Path() << "' lies under the banner at " << s.label << " (" << s.w << "x"
+                                  << s.h << ", game time " << engine.time().time << " s)";
+            }
+        }
+        engine.SetScreenSize(1280, 720);
+    }
+    EXPECT_TRUE(autoplay.done()) << autoplay.error();
+}
+
+}  // namespace
+}  // namespace bw
