@@ -68,6 +68,36 @@ TEST(BenchOptions, FramesRunHeadlessAndWriteTheFigures) {
     EXPECT_LT(meanY, 5.5);
 }
 
+// Headless, the game plays no sound and shows nothing: SDL, SDL_mixer and
+// SDL_image (and the media library that holds them) are never loaded, as the
+// dynamic loader's own log of every file it maps shows. A screenshot needs
+// them, and then they are there: the log does show them when they load.
+TEST(BenchOptions, HeadlessLoadsNoSoundOrPictureLibrary) {
+    struct Case {
+        std::string args;
+        bool media;
+    };
+    std::string shot = ::testing::TempDir() + "bw_bench_shot.png";
+    std::string script = ::testing::TempDir() + "bw_bench_shot.txt";
+    std::ofstream(script) << "shot " << shot << "\n";
+    const Case cases[] = {
+        {"--headless --frames 3 " + kWorkload, false},
+        {"--headless --script " + script + " " + kWorkload, true},
+    };
+    for (const Case& c : cases) {
+        BenchRun r = Execute(c.args, "LD_DEBUG=files ");
+        ASSERT_EQ(r.code, 0) << c.args << "\n" << r.out.substr(0, 2000);
+        std::istringstream lines(r.out);
+        std::string line, loaded;
+        while (std::getline(lines, line))
+            if (line.find("file=") != std::string::npos) loaded += line + "\n";
+        ASSERT_NE(loaded.find("file=libbox2d"), std::string::npos) << "the loader's log is not there:\n" << r.out;
+        for (const char* lib : {"libSDL2-2.0", "libSDL2_mixer", "libSDL2_image", "libballworks_media"})
+            EXPECT_EQ(loaded.find(lib) != std::string::npos, c.media)
+                << lib << " for " << c.args << "\n" << loaded;
+    }
+}
+
 TEST(BenchOptions, BadValuesAreOneClearErrorAndExitTwo) {
     struct Case {
         std::string args, expected;

@@ -11,6 +11,7 @@
 
 #include "components.h"
 #include "engine.h"
+#include "media.h"
 #include "ui.h"
 #include "window.h"
 
@@ -149,7 +150,7 @@ SDL_Surface* LoadPicture(const std::string& path, std::string& error) {
     return s;
 }
 
-bool ReadPictureRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba) {
+bool sdl::ReadPictureRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba) {
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) return false;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -361,7 +362,7 @@ std::map<const Engine*, ShotEntry>& ShotTargets() {
 
 }  // namespace
 
-bool WriteScreenshot(Engine& engine, const std::string& path, std::string& error) {
+bool sdl::WriteScreenshot(Engine& engine, const std::string& path, std::string& error) {
     ShotEntry& entry = ShotTargets()[&engine];
     if (!entry.hooked) {
         entry.hooked = true;

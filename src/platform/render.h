@@ -49,7 +49,4 @@ private:
 // nullptr with `error` set when the file cannot be read.
 SDL_Surface* LoadPicture(const std::string& path, std::string& error);
 
-// Reads a picture file as rows of RGBA bytes, top row first (for checks of screenshots).
-bool ReadPictureRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
-
 }  // namespace bw

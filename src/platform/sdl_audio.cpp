@@ -16,7 +16,7 @@
 
 #include "audio.h"
 #include "components.h"
-#include "window.h"
+#include "media.h"
 
 namespace bw {
 
@@ -133,7 +133,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> CreateMixerAudio() {
+std::unique_ptr<AudioBackend> sdl::CreateMixerAudio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "ballworks: no sound (SDL: %s); playing silently\n", SDL_GetError());
         return nullptr;

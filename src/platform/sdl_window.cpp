@@ -16,6 +16,7 @@
 
 #include "engine.h"
 #include "input.h"
+#include "media.h"
 #include "render.h"
 #include "window.h"
 
@@ -178,11 +179,6 @@ struct WindowRun {
 
 }  // namespace
 
-void NoDisplay(const char* why) {
-    std::fprintf(stderr, "ballworks: no display available (%s); try the headless demo: ballworks --autoplay --headless\n",
-                 why);
-}
-
 namespace {
 
 #ifdef __EMSCRIPTEN__
@@ -195,7 +191,7 @@ void BrowserFrame(void* arg) {
 
 }  // namespace
 
-bool OpenDisplay(std::string& why) {
+bool sdl::OpenDisplay(std::string& why) {
 #if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
     // A desktop session names its display; without one, asking SDL only adds
     // the system libraries' own complaints to ours.
@@ -226,7 +222,7 @@ bool OpenDisplay(std::string& why) {
     return true;
 }
 
-int RunWindow(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& beforeFrame) {
+int sdl::RunWindow(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& beforeFrame) {
     std::string why;
     if (!OpenDisplay(why)) {
         NoDisplay(why.c_str());

@@ -1,9 +1,12 @@
 // The window backend (SDL2): a real window, touch and mouse, sound, drawing.
+// Behind these calls is the media library (media.h), loaded on first use.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bw {
 
@@ -38,5 +41,8 @@ std::unique_ptr<AudioBackend> CreateMixerAudio();
 
 // Draws the current frame with the software renderer and writes it as a PNG.
 bool WriteScreenshot(Engine& engine, const std::string& path, std::string& error);
+
+// Reads a picture file as rows of RGBA bytes, top row first (for checks of screenshots).
+bool ReadPictureRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
 
 }  // namespace bw
