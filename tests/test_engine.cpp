@@ -20,9 +20,9 @@ public:
 struct SelfRemover : Behaviour {
     BW_BEHAVIOUR(SelfRemover)
 public:
-    bool started = false;
+    static inline int starts = 0;  // kept outside: the behaviour itself is freed with its object
     void OnCreate() override { engine().DestroyImmediate(&gameObject()); }
-    void OnStart() override { started = true; }
+    void OnStart() override { ++starts; }
 };
 
 class EngineTest : public ::testing::Test {
@@ -78,6 +78,7 @@ TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrameOrAfterItsDelay) {
     GameObject* now = engine.CreateObject("Now");
     GameObject* later = engine.CreateObject("Later");
     AddProbe(now, "now");
+    ObjectRef nowRef = now;
     engine.Destroy(now);
     engine.Destroy(now);  // twice is harmless
     engine.Destroy(later, 3);
@@ -85,7 +86,7 @@ TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrameOrAfterItsDelay) {
     engine.Frame(kDt);
     EXPECT_EQ(engine.Find("Now"), nullptr);
     EXPECT_EQ(Count(log, "now:Destroy"), 1);
-    EXPECT_TRUE(now->destroyed()) << "a stale pointer still reads an inert object";
+    EXPECT_FALSE(nowRef) << "a reference kept across the frame reads as gone (the object is freed)";
 
     RunFrames(engine, 178);  // 2.98 s
     EXPECT_NE(engine.Find("Later"), nullptr);
@@ -157,10 +158,13 @@ TEST_F(EngineTest, RoutinesRunOnTheGameClockAndEndWithTheirOwner) {
 
 TEST_F(EngineTest, DuplicateRemovedAtOnceNeverStarts) {
     GameObject* o = engine.CreateObject("Dup");
-    SelfRemover* s = o->Add<SelfRemover>();
+    SelfRemover::starts = 0;
+    o->Add<SelfRemover>();
+    EXPECT_TRUE(o->destroyed()) << "inert, and readable until the frame ends";
+    ObjectRef ref = o;
     RunFrames(engine, 2);
-    EXPECT_TRUE(o->destroyed());
-    EXPECT_FALSE(s->started);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(SelfRemover::starts, 0);
 }
 
 }  // namespace

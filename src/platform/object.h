@@ -3,9 +3,19 @@
 // Every object of a scene is a GameObject: a name, an own active flag, a
 // transform relative to its parent, ordered children and a list of components.
 // An object is active in the scene only while it and all its parents are.
-// Objects are created and owned by the Engine; game code holds plain pointers.
-// A destroyed object stays readable (inert) until the next scene load, so a
-// stale pointer held by a behaviour never reads freed memory.
+// Objects are created and owned by the Engine.
+//
+// The lifetime rule. Destroy, DestroyImmediate and DestroyComponent take an
+// object or component out of play; its memory is freed at the end of that
+// frame, never earlier and never later. Until then it is inert (destroyed()
+// is true, it gets no handler calls) and safe to read. What may be kept:
+//   - within a frame, any pointer;
+//   - across frames, a field declared in Fields() (GameObject* or a component
+//     pointer): the engine clears it to nullptr when what it points at goes;
+//   - across frames, an ObjectRef, which reads as empty once its object is gone;
+//   - components of the behaviour's own object, which live as long as it does.
+// Any other pointer to an object that can be destroyed (a local of a routine
+// across a wait, a private member) is re-found (Find, ObjectRef) instead.
 #pragma once
 
 #include <cstdint>
@@ -169,6 +179,21 @@ private:
     std::vector<Component*> componentsToRemove_;
 
     void RefreshLive();  // re-evaluates live state of components here and below
+};
+
+// A reference to an object that outlives the object safely: it reads as
+// nullptr once the object is destroyed. Cheap to copy; an id, not a pointer.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(GameObject* object);  // NOLINT: made from a pointer where one is kept
+    GameObject* get() const;
+    GameObject* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    Engine* engine_ = nullptr;
+    std::uint64_t id_ = 0;
 };
 
 }  // namespace bw
