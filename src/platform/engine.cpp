@@ -50,7 +50,6 @@ Engine::~Engine() {
     for (auto& o : objects_)
         if (!o->destroyed_) DestroyNow(o.get());
     objects_.clear();
-    graveyard_.clear();
 }
 
 // ---- scenes ---------------------------------------------------------------
@@ -81,8 +80,7 @@ void Engine::DoLoad(int index, std::vector<ContentError>* errors) {
     // Everything but the survivors goes, with its routines.
     for (auto& o : objects_)
         if (!o->destroyed_ && !o->parent_ && !o->survivesLoad_) DestroyNow(o.get());
-    EndOfFrame();  // moves the dead to the graveyard
-    graveyard_.clear();
+    EndOfFrame();  // frees the dead
     delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
                                   [this](const DelayedDestroy& d) { return FindById(d.id) == nullptr; }),
                    delayed_.end());
@@ -135,6 +133,12 @@ GameObject* Engine::FindById(std::uint64_t id) const {
         if (o->id_ == id) return o->destroyed_ ? nullptr : o.get();
     return nullptr;
 }
+
+GameObject* Engine::ObjectById(std::uint64_t id) const { return FindById(id); }
+
+ObjectRef::ObjectRef(GameObject* o) : engine_(o ? &o->engine() : nullptr), id_(o && !o->destroyed() ? o->id() : 0) {}
+
+GameObject* ObjectRef::get() const { return engine_ ? engine_->ObjectById(id_) : nullptr; }
 
 GameObject* Engine::Instantiate(const std::string& templateName) {
     std::vector<ContentError> errors;
@@ -474,6 +478,46 @@ void Engine::DeliverContact(const Contact& c) {
     deliver(*c.b, *c.a);
 }
 
+namespace {
+// Clears the object and component fields that point at what is about to be freed.
+class ReferenceSweeper : public FieldBinder {
+public:
+    explicit ReferenceSweeper(const std::vector<std::unique_ptr<Component>>& removed) : removed_(removed) {}
+
+protected:
+    void Bool(const char*, bool&) override {}
+    void Int(const char*, int&) override {}
+    void Float(const char*, float&) override {}
+    void Text(const char*, std::string&) override {}
+    void Vector2(const char*, bw::Vec2&) override {}
+    void Vector3(const char*, bw::Vec3&) override {}
+    void Colour(const char*, bw::Color&) override {}
+    void Points(const char*, std::vector<bw::Vec2>&) override {}
+    void SpriteRef(const char*, bw::Sprite&) override {}
+    void Clip(const char*, AudioClip&) override {}
+    void Object(const char*, GameObject*& v) override {
+        if (v && v->destroyed()) v = nullptr;
+    }
+    void ComponentRef(const char*, const ComponentSlot& s) override {
+        if (!s.current) return;
+        bool gone = s.current->gameObject().destroyed() ||
+                    std::any_of(removed_.begin(), removed_.end(), [&](auto& c) { return c.get() == s.current; });
+        if (gone) s.assign(s.slot, nullptr);
+    }
+
+private:
+    const std::vector<std::unique_ptr<Component>>& removed_;
+};
+}  // namespace
+
+void Engine::ForgetReferences(const std::vector<std::unique_ptr<Component>>& removed) {
+    ReferenceSweeper sweep(removed);
+    for (auto& o : objects_) {
+        if (o->destroyed_) continue;
+        for (auto& c : o->components_) c->Fields(sweep);
+    }
+}
+
 void Engine::EndOfFrame() {
     for (size_t i = 0; i < delayed_.size();) {
         if (delayed_[i].due <= time_.time + kTimeEpsilon) {
@@ -487,37 +531,48 @@ void Engine::EndOfFrame() {
         if (!toDestroy_[i]->destroyed_) DestroyNow(toDestroy_[i]);
     toDestroy_.clear();
 
-    for (Component* c : componentsToDestroy_) {
+    // Removed components and dead objects are freed here and nowhere else. First
+    // the fields of everything that stays let go of them (see ForgetReferences).
+    std::vector<std::unique_ptr<Component>> removed;
+    for (size_t i = 0; i < componentsToDestroy_.size(); ++i) {  // OnDestroy may remove more
+        Component* c = componentsToDestroy_[i];
         GameObject& o = c->gameObject();
+        if (o.destroyed_) continue;  // it goes with its object, which has already seen it off
         auto it = std::find_if(o.components_.begin(), o.components_.end(),
                                [c](auto& p) { return p.get() == c; });
         if (it == o.components_.end()) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (c->kind() == ComponentKind::Behaviour) {
+            auto* b = static_cast<Behaviour*>(c);
             KillRoutines(b);
             b->OnDestroy();
         }
         c->OnRemoved();
-        std::unique_ptr<Component> owned = std::move(*it);
+        if (static_cast<Component*>(pressedButton_) == c) pressedButton_ = nullptr;
+        removed.push_back(std::move(*it));
         o.components_.erase(it);
-        CompactRoutines();
-        // Freed now: nothing may hold a pointer to a removed component.
     }
     componentsToDestroy_.clear();
 
-    // Dead objects leave the scene order; their memory waits for the next load.
-    bool any = false;
-    for (auto& o : objects_) any = any || o->destroyed_;
-    if (any) {
-        CompactRoutines();
+    bool anyDead = false;
+    for (auto& o : objects_) anyDead = anyDead || o->destroyed_;
+    if (!anyDead && removed.empty()) {
+        if (pendingScene_) DoLoad(*pendingScene_, nullptr);
+        return;
+    }
+    CompactRoutines();
+    ForgetReferences(removed);
+    removed.clear();
+    if (anyDead) {
         for (auto& o : objects_) {
             if (!o->destroyed_) continue;
             if (o->parent_ && !o->parent_->destroyed_) {
                 auto& sib = o->parent_->children_;
                 sib.erase(std::remove(sib.begin(), sib.end(), o.get()), sib.end());
             }
-            graveyard_.push_back(std::move(o));
         }
-        objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+        // Every dead object goes in one pass; its children are dead with it.
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
+                       objects_.end());
     }
 
     if (pendingScene_) DoLoad(*pendingScene_, nullptr);

@@ -93,6 +93,8 @@ public:
     // nullptr (with a message on stderr) when the template is missing or broken.
     GameObject* Instantiate(const std::string& templateName);
     // Destroys an object and its children at the end of this frame, or after `delay` seconds.
+    // The lifetime rule (object.h): a destroyed object is freed at the end of the
+    // frame it was destroyed in; until then it is inert and safe to read.
     void Destroy(GameObject* object, float delay = 0);
     // Removes an object at once: it gets no further handler calls of any kind.
     void DestroyImmediate(GameObject* object);
@@ -101,6 +103,10 @@ public:
     void DestroyComponent(Component* component);
     // Every object in scene order, surviving ones included.
     std::vector<GameObject*> Objects() const;
+    // The object with this id, or nullptr once it is destroyed (see ObjectRef).
+    GameObject* ObjectById(std::uint64_t id) const;
+    // Objects in memory: the scene's, and those destroyed this frame until it ends.
+    size_t heldObjects() const { return objects_.size(); }
 
     // ---- subsystems ----------------------------------------------------
     Time& time() { return time_; }
@@ -176,7 +182,6 @@ private:
     std::optional<int> pendingScene_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // scene order
-    std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, freed at the next load
     std::vector<GameObject*> toDestroy_;
     std::vector<Component*> componentsToDestroy_;
     std::vector<DelayedDestroy> delayed_;
@@ -215,6 +220,9 @@ private:
     void ObjectLiveChanged(GameObject& object, bool live);
     void RunCreate(GameObject& object);
     void DestroyNow(GameObject* object);
+    // Clears every field (GameObject* and component references) of the objects
+    // that stay which points at a dead object or at one of `removed`.
+    void ForgetReferences(const std::vector<std::unique_ptr<Component>>& removed);
     void DoLoad(int index, std::vector<ContentError>* errors);
     void CompactRoutines();
 };
