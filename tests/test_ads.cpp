@@ -206,9 +206,9 @@ TEST_F(LocalAdsTest, LoadsTakeTheDelayAndReportOnUpdateOnly) {
     std::vector<OverlayQuad> quads;
     client->Overlay(kW, kH, quads);
     ASSERT_FALSE(quads.empty());
-    const OverlayQuad& art = quads.back();  // 320x50 ad units, 2.4 UI units each, at the top centre
-    EXPECT_NEAR(art.w, 320 * 2.4f * kH / 1080, 0.01);
-    EXPECT_NEAR(art.h, 50 * 2.4f * kH / 1080, 0.01);
+    const OverlayQuad& art = quads.back();  // 320x50 points of a phone 390 points high, at the top centre
+    EXPECT_NEAR(art.w, 320 * kH / 390, 0.01);
+    EXPECT_NEAR(art.h, 50 * kH / 390, 0.01);
     EXPECT_NEAR(art.x + art.w / 2, kW / 2, 0.01);
     EXPECT_EQ(art.y, 0);
     banner->Hide();

@@ -316,6 +316,34 @@ def art_button(size, colour, kind, ring=None):
     return doc(size, size, body, defs)
 
 
+def art_menu_cog(colour):
+    """A toy cog for the menus: bright, outlined, with a hub and a shine."""
+    size = 256
+    c = size / 2
+    defs = lin("cg", [(0, tint(colour, 0.25)), (1, shade(colour, 0.85))])
+    body = '<path d="%s" fill="url(#cg)" stroke="%s" stroke-width="10" stroke-linejoin="round" fill-rule="evenodd"/>' % (
+        gear_path(c, c, 118, 94, 10, 30, 0.0), INK)
+    body += '<circle cx="%s" cy="%s" r="54" fill="none" stroke="#ffffff" stroke-opacity="0.45" stroke-width="10"/>' % (
+        n(c), n(c))
+    for k in range(5):
+        a = math.radians(k * 72 - 90)
+        body += '<circle cx="%s" cy="%s" r="9" fill="%s" fill-opacity="0.55"/>' % (
+            n(c + 74 * math.cos(a)), n(c + 74 * math.sin(a)), INK)
+    return doc(size, size, body, defs)
+
+
+def art_level_badge(number):
+    """"Level N" on a rounded pill, for the level menu."""
+    w, h = 360, 120
+    defs = lin("lb", [(0, "#ffe07a"), (1, "#ffb020")])
+    body = rrect(6, 6, w - 12, h - 12, (h - 12) / 2, 'fill="url(#lb)" stroke="%s" stroke-width="9"' % INK)
+    body += rrect(30, 18, w - 60, 22, 11, 'fill="#ffffff" fill-opacity="0.45"')
+    body += ('<text x="%s" y="82" text-anchor="middle" font-family="%s" font-weight="bold" font-size="56" '
+             'fill="#ffffff" stroke="%s" stroke-width="11" paint-order="stroke" stroke-linejoin="round">Level %d</text>'
+             % (n(w / 2), FONT, INK, number))
+    return doc(w, h, body, defs)
+
+
 def art_panel():
     w, h = 1200, 600
     defs = (drop_shadow("sh", 0, 10, 14, 0.28)
@@ -593,14 +621,15 @@ def art_bg_level():
     return ppu, doc(w, h, body, defs)
 
 
-STAGE_BAND_PPU = 64  # soft, repeating bands: half the density of the level art
+STAGE_BAND_PPU = 64    # soft, repeating bands: half the density of the level art
+STAGE_BAND_WIDTH = 40  # world units: wider than a 21:9 screen sees, the panned camera of a long level included
 
 
 def art_stage_roof():
     """The roof above a level, seen on screens taller than 16:9: steel trusses
     under a strip of skylights, running the whole width of the stage."""
     u = STAGE_BAND_PPU / 128.0
-    w, h = int(26 * STAGE_BAND_PPU), int(2.3 * STAGE_BAND_PPU)
+    w, h = int(STAGE_BAND_WIDTH * STAGE_BAND_PPU), int(2.3 * STAGE_BAND_PPU)
     defs = (lin("rf", [(0, "#5aaee0"), (1, "#7fc2ea")])
             + lin("rs", [(0, "#e3f6ff"), (1, "#a7dcfa")]))
     body = '<rect width="%d" height="%d" fill="url(#rf)"/>' % (w, h)
@@ -635,7 +664,7 @@ def art_stage_base():
     """What lies under the factory floor, seen on screens taller than 16:9:
     a dark foundation of big stone blocks with a pipe running through."""
     u = STAGE_BAND_PPU / 128.0
-    w, h = int(26 * STAGE_BAND_PPU), int(2.3 * STAGE_BAND_PPU)
+    w, h = int(STAGE_BAND_WIDTH * STAGE_BAND_PPU), int(2.3 * STAGE_BAND_PPU)
     defs = lin("bb", [(0, "#4b5369"), (1, "#363c4f")]) + lin("bp", [(0, "#9aa8bd"), (0.5, "#c9d3e0"), (1, "#7d8ea8")])
     body = '<rect width="%d" height="%d" fill="url(#bb)"/>' % (w, h)
     bw, bh = 230 * u, 70 * u
@@ -1097,6 +1126,10 @@ def build_table():
     add("btn_next", art_button(260, "#3cc24a", "next", ring="#ffffff"))
     add("btn_close", art_button(120, "#39415a", "close"))
     add("panel", art_panel())
+    add("menu_cog_orange", art_menu_cog("#ffb020"))
+    add("menu_cog_blue", art_menu_cog("#3fa9f5"))
+    for k in range(1, 9):
+        add("level_badge_%d" % k, art_level_badge(k))
     for code in ("R", "G", "W", "WR"):
         add("ball_" + code, art_ball(code))
     add("hand", art_hand("#dfe6f0"), pivot=hand_pivot())

@@ -23,7 +23,9 @@ struct LocalAdOptions {
     float loadDelay = 1;            // seconds of game time a load takes
     bool failBanner = false;        // loads fail (the client raises its own failure event)
     bool failInterstitial = false;
-    float uiUnitsPerAdUnit = 2.4f;  // the banner's 320x50 ad units on a UI 1080 units high
+    // The banner's 320x50 ad units on a UI 1080 units high: the standard banner is
+    // 320x50 device points, and a phone held sideways is about 390 points high.
+    float uiUnitsPerAdUnit = 1080.0f / 390.0f;
     // The screen in pixels, to find the close button under the pointer. When
     // empty, the size of the latest Overlay() is used.
     std::function<Vec2()> screenSize;
