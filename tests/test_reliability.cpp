@@ -3,7 +3,9 @@
 // it handles input, and demos play the same at any frame length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +132,172 @@ TEST(BrokenContent, LoadedAnywayTheBadValuesNeverReachThePhysics) {
         engine.Instantiate("Block");
         RunFrames(engine, 30);
         EXPECT_EQ(engine.CurrentSceneIndex(), 1);
+    }
+}
+
+// ---- scripts and the command line ---------------------------------------------------
+
+const std::string kBasic = "--content " + Fixture("basic");
+
+TEST(BadInput, ScriptLinesOutOfRangeAreRefusedWithTheirLine) {
+    struct Case {
+        const char* line;
+        const char* expected;  // after "line 2: "
+    };
+    const Case cases[] = {
+        {"wait 1e9", "usage: wait SECONDS (decimal, 0 to 3600 s of game time)"},
+        {"wait 1e30", "usage: wait SECONDS"},
+        {"wait 0x10", "usage: wait SECONDS"},
+        {"wait inf", "usage: wait SECONDS"},
+        {"wait nan", "usage: wait SECONDS"},
+        {"wait -1", "usage: wait SECONDS"},
+        {"frames 1e18", "usage: frames COUNT (a whole number, 0 to 1e+07)"},
+        {"frames 1e30", "usage: frames COUNT"},
+        {"frames 2.5", "usage: frames COUNT"},
+        {"key down 1e10", "usage: key down CODE | key up CODE (a key code, 0 to 1073742336)"},
+        {"key up -1", "usage: key down CODE"},
+        {"drag 0 0 1 1 1e9", "drag: SECONDS (decimal, 0 to 3600 s of game time)"},
+        {"drag 0 0 1 1 -2", "drag: SECONDS"},
+        {"move 1e38 1e38", "usage: move X Y (coordinates within 1e+06)"},
+        {"tap 2e6 0", "usage: tap X Y | tap NAME (coordinates within 1e+06)"},
+        {"press 0 nan", "usage: press X Y | press NAME"},
+        {"step 1e-400x", "usage: step SECONDS"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Execute("--headless " + kBasic + " --script -", std::string("wait 0.1\n") + c.line + "\nwait 1\n");
+        EXPECT_EQ(r.code, 2) << c.line << "\n" << r.out;
+        EXPECT_NE(r.out.find(std::string("line 2: ") + c.expected), std::string::npos) << c.line << "\n" << r.out;
+    }
+    // Right at the limits, the lines run.
+    Outcome edge = Execute("--headless " + kBasic + " --script -",
+                           "wait 0\nframes 0\nkey down 1073742336\nkey up 1073742336\nmove 1e6 -1e6\n"
+                           "drag 0 0 1 1 0\nwait 1e-3\n");
+    EXPECT_EQ(edge.code, 0) << edge.out;
+}
+
+TEST(BadInput, LongNamesAreCutInTheMessage) {
+    const std::string longName(1 << 20, 'x');
+    for (const std::string& line : {longName, "tap " + longName, "click " + longName}) {
+        Outcome r = Execute("--headless " + kBasic + " --script -", line + "\n");
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.out.find("line 1: "), std::string::npos) << r.out.substr(0, 200);
+        EXPECT_LT(r.out.size(), 500u) << r.out.substr(0, 200);
+    }
+}
+
+TEST(BadInput, OptionValuesAreCheckedBeforeAnythingRuns) {
+    struct Case {
+        std::string args, expected;
+    };
+    const Case cases[] = {
+        {"--ad-delay \"\"", "--ad-delay needs a number of seconds from 0 to 3600, not ''"},
+        {"--ad-delay 0x10", "--ad-delay needs a number of seconds"},
+        {"--ad-delay 1e9", "--ad-delay needs a number of seconds"},
+        {"--content \"\"", "--content needs a directory"},
+        {"--headless --script " + Fixture("basic"), "--script needs a file (or - for standard input), not '"},
+        {"--headless --frame-time 0", "--frame-time needs seconds from 0.001 to 0.1"},
+        {"--headless --frame-time 1/0", "--frame-time needs seconds"},
+        {"--headless --frame-time 0.5", "--frame-time needs seconds"},
+        {"--headless --frame-time nan", "--frame-time needs seconds"},
+        {"--colour " + std::string(5000, 'R'), "--colour must be R, G, W or WR, not 'RRRR"},
+    };
+    for (const Case& c : cases) {
+        Outcome r = Execute(c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.args << "\n" << r.out.substr(0, 300);
+        EXPECT_LT(r.out.find('\n'), 300u) << "a long value is cut";
+    }
+}
+
+// ---- the game ---------------------------------------------------------------------------
+
+class GameRun {
+public:
+    Engine engine{Config()};
+
+    explicit GameRun(const std::string& scene) {
+        engine.SetAdClient(CreateLocalAdClient(engine.assets(), LocalAdOptions{}));
+        GlobalValue::Bname = "R";
+        GlobalValue::Btype = "R";
+        GlobalValue::isMusic = true;
+        std::string error;
+        started = StartGame(engine, scene, error);
+        EXPECT_TRUE(started) << error;
+    }
+    int Count(const std::string& name) const {
+        int n = 0;
+        for (GameObject* o : engine.Objects()) n += o->name == name && o->activeInScene();
+        return n;
+    }
+    bool started = false;
+
+private:
+    static EngineConfig Config() {
+        EngineConfig c;
+        c.contentDir = BW_CONTENT_OUT;
+        return c;
+    }
+};
+
+// The level's set-up shows its hand before the press of the same frame reaches
+// the tray, so the press swaps it for the second hand: one hand, never two.
+TEST(FirstFrame, APressAsLevel2AppearsLeavesExactlyOneHand) {
+    GameRun run("level2");
+    ASSERT_TRUE(run.started);
+    ASSERT_EQ(run.engine.Find("Hand(Clone)"), nullptr) << "the level has not had its first frame yet";
+    PlayScript(run.engine, "press tray\nframes 3\nrelease\nframes 3\n");
+    EXPECT_EQ(run.Count("Hand(Clone)") + run.Count("Hand2(Clone)"), 1);
+    EXPECT_EQ(run.Count("Hand2(Clone)"), 1);
+    PlayScript(run.engine, "wait 2\n");
+    EXPECT_EQ(run.Count("Hand(Clone)") + run.Count("Hand2(Clone)"), 1);
+}
+
+// Makes a probe with a collider inside the zone during its first update.
+class Dropper : public Behaviour {
+    BW_BEHAVIOUR(Dropper)
+public:
+    void OnUpdate() override {
+        if (dropped_) return;
+        dropped_ = true;
+        GameObject* o = engine().CreateObject("Dropped");
+        o->localPosition = engine().Find("Zone")->position();
+        o->Add<BoxCollider>();
+        AddProbe(o, "dropped");
+    }
+
+private:
+    bool dropped_ = false;
+};
+
+// A behaviour made during a frame's updates is set up before its first contact,
+// which comes in the same frame's physics.
+TEST(FirstFrame, SetUpComesBeforeTheFirstContact) {
+    Probe::Log().clear();
+    Engine engine(FixtureConfig());
+    ASSERT_TRUE(engine.LoadSceneNow(0).empty());
+    ASSERT_NE(engine.Find("Zone"), nullptr);
+    engine.CreateObject("Dropper")->Attach(std::make_unique<Dropper>());
+    RunFrames(engine, 1);
+    EXPECT_EQ(Probe::Log(), (std::vector<std::string>{"dropped:Create", "dropped:Start", "dropped:Trigger:Zone"}));
+}
+
+// Demo waits and drags count game time, so a demo plays the same at any frame length.
+TEST(Demos, Level2AndLevel5FinishAtEveryFrameLength) {
+    for (const char* scene : {"level2", "level5"}) {
+        for (float frame : {1.0f / 30, 1.0f / 120, 1.0f / 144}) {
+            SCOPED_TRACE(std::string(scene) + " at 1/" + std::to_string(std::lround(1 / frame)) + " s");
+            GameRun run(scene);
+            ASSERT_TRUE(run.started);
+            auto demo = run.engine.assets().ReadText(std::string("demo/") + scene + ".txt");
+            ASSERT_TRUE(demo);
+            ScriptPlayer player;
+            player.frameLength = frame;
+            std::string error;
+            ASSERT_TRUE(player.LoadText(*demo + "\nwait 1\n", error)) << error;
+            std::ostringstream out, err;
+            EXPECT_EQ(RunScriptHeadless(run.engine, player, out, err), 0) << err.str();
+            EXPECT_NE(run.engine.Find("Next"), nullptr) << "the level was finished";
+        }
     }
 }
 

@@ -10,8 +10,6 @@
 namespace bw {
 
 namespace {
-constexpr float kFrame = 1.0f / 60.0f;
-
 std::string Seconds(double t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", t);
@@ -33,6 +31,7 @@ bool Autoplay::Fail(const std::string& message) {
 bool Autoplay::Run(const std::string& script, const std::string& label) {
     player_ = std::make_unique<ScriptPlayer>();
     player_->label = label;
+    player_->frameLength = frameLength;
     std::string error;
     if (!player_->LoadText(script, error)) return Fail(error);
     return true;
@@ -47,6 +46,10 @@ void Autoplay::EnterScene(Engine& engine) {
         if (lastLevelLeft_ && !loop_) {
             phase_ = Phase::Done;
             return;
+        }
+        if (lastLevelLeft_ || runStart_ < 0) {  // a new run through the game
+            runStart_ = engine.time().time;
+            visits_ = 0;
         }
         lastLevelLeft_ = false;
         phase_ = Phase::Menu;
@@ -81,7 +84,7 @@ bool Autoplay::BeforeFrame(Engine& engine) {
 
     // A full-screen ad covers the game: leave it up a moment, then close it.
     if (AdClient* ads = engine.ads(); ads && ads->Blocking()) {
-        adShownFor_ += engine.time().unscaledDeltaTime > 0 ? engine.time().unscaledDeltaTime : kFrame;
+        adShownFor_ += engine.time().unscaledDeltaTime > 0 ? engine.time().unscaledDeltaTime : frameLength;
         if (adShownFor_ >= kPause) {
             ads->CloseShown();
             adShownFor_ = 0;
@@ -91,12 +94,24 @@ bool Autoplay::BeforeFrame(Engine& engine) {
     adShownFor_ = 0;
 
     if (engine.CurrentSceneIndex() != scene_) {
+        if (runStart_ < 0) runStart_ = engine.time().time;  // started elsewhere than the main menu
+        ++visits_;
         EnterScene(engine);
         if (phase_ == Phase::Done) return false;
         if (phase_ == Phase::Failed) return false;
     }
     double inScene = engine.time().time - sceneStart_;
     const std::string& name = engine.buildList()[static_cast<size_t>(scene_)];
+    const int scenes = static_cast<int>(engine.buildList().size());
+    if (visits_ > kVisitsPerScene * scenes)
+        return Fail("went round " + std::to_string(visits_ - 1) + " scenes without finishing the game (" +
+                    std::to_string(scenes) + " in the build list); now in scene " + std::to_string(scene_) + " (" +
+                    name + ")");
+    double inRun = engine.time().time - runStart_;
+    if (inRun > kRunTimePerScene * scenes)
+        return Fail("the game was not finished within " + Seconds(kRunTimePerScene * scenes) +
+                    " s of game time (" + std::to_string(scenes) + " scenes); now in scene " +
+                    std::to_string(scene_) + " (" + name + ")");
 
     switch (phase_) {
     case Phase::Menu:
@@ -137,9 +152,11 @@ bool Autoplay::BeforeFrame(Engine& engine) {
     return false;
 }
 
-int RunAutoplayHeadless(Engine& engine, const std::string& colour, std::ostream& out, std::ostream& err) {
+int RunAutoplayHeadless(Engine& engine, const std::string& colour, std::ostream& out, std::ostream& err,
+                        float frameLength) {
     Autoplay autoplay(colour, false, out);
-    while (!engine.settings().quit && autoplay.BeforeFrame(engine)) engine.Frame(kFrame);
+    autoplay.frameLength = frameLength;
+    while (!engine.settings().quit && autoplay.BeforeFrame(engine)) engine.Frame(frameLength);
     out.flush();
     if (autoplay.failed()) {
         err << "ballworks: autoplay: " << autoplay.error() << "\n";

@@ -15,9 +15,15 @@ class ScriptPlayer;
 
 class Autoplay {
 public:
-    static constexpr float kLevelTimeLimit = 60;  // seconds of game time to finish a level
+    static constexpr float kLevelTimeLimit = 120;  // seconds of game time to finish a level (level 1 needs over 60)
     static constexpr float kMenuTimeLimit = 20;   // seconds to get through a menu or leave a level
     static constexpr float kPause = 1;            // seconds a watcher gets to see an ad or the stars
+    // The whole run, from the main menu to the end of the last level, gets this
+    // much game time per scene of the build list, and visits each scene at most
+    // twice: a game that goes round in a loop without finishing fails instead of
+    // playing on for ever.
+    static constexpr float kRunTimePerScene = kLevelTimeLimit + 2 * kMenuTimeLimit;
+    static constexpr int kVisitsPerScene = 2;
 
     // `loop`: start over when the game is back at the main menu (attract mode);
     // otherwise the autoplay is done there. Finished levels are reported on `out`.
@@ -32,6 +38,9 @@ public:
     const std::string& error() const { return error_; }
     int levelsFinished() const { return levelsFinished_; }
 
+    // The frame length of the demo scripts' headless runs (their waits count game time).
+    float frameLength = 1.0f / 60.0f;
+
 private:
     enum class Phase { Menu, Level, Leaving, Done, Failed };
     std::string colour_;
@@ -45,6 +54,8 @@ private:
     float adShownFor_ = 0;    // real seconds the current full-screen ad has been up
     int levelsFinished_ = 0;
     bool lastLevelLeft_ = false;
+    double runStart_ = -1;    // game time when this run through the game began
+    int visits_ = 0;          // scenes entered in this run
     std::unique_ptr<ScriptPlayer> player_;
 
     void EnterScene(Engine& engine);
@@ -55,6 +66,7 @@ private:
 
 // Plays the game through headless on the fixed clock. 0 when every level was
 // finished; 1 with a message on `err` when one was not.
-int RunAutoplayHeadless(Engine& engine, const std::string& colour, std::ostream& out, std::ostream& err);
+int RunAutoplayHeadless(Engine& engine, const std::string& colour, std::ostream& out, std::ostream& err,
+                        float frameLength = 1.0f / 60.0f);
 
 }  // namespace bw

@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
+
+#include "platform/engine.h"
+#include "platform/limits.h"
 
 namespace bw {
 
@@ -13,6 +17,7 @@ const char* Usage() {
            "       ballworks --check [--content DIR]\n"
            "  --ad-delay S            seconds the house ads take to load (default 1)\n"
            "  --ad-fail banner|interstitial|all   make those ad loads fail\n"
+           "  --frame-time S          headless: each frame lasts S seconds (default 1/60; 0.001 to 0.1, or 1/N)\n"
            "benchmarks:\n"
            "  --frames N              run N frames, then quit (headless: without a script too)\n"
            "  --fixed-step            one 1/60 s step per frame, in a window too\n"
@@ -36,6 +41,31 @@ bool ParseInt(std::string_view s, int& out) {
     out = neg ? -v : v;
     return true;
 }
+
+// A plain decimal ("1", "0.25", "1e-3"): no hexadecimal, inf, nan or trailing text.
+bool ParseDecimal(std::string_view s, double& out) {
+    size_t i = 0, digits = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) ++digits;
+    if (digits == 0 || s.size() > 64) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t exp = 0;
+        if (++i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp;
+        if (exp == 0) return false;
+    }
+    if (i != s.size()) return false;
+    out = std::strtod(std::string(s).c_str(), nullptr);
+    return std::isfinite(out);
+}
+
+// A value of the command line as a message shows it.
+std::string Shown(const char* v) {
+    std::string s = v;
+    return s.size() > bw::limits::kMaxShownName ? s.substr(0, bw::limits::kMaxShownName) + "..." : s;
+}
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -56,6 +86,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--content") {
             const char* v = value("a directory");
             if (!v) return false;
+            if (!*v) {
+                error = "--content needs a directory";
+                return false;
+            }
             o.content = v;
         } else if (a == "--scene") {
             const char* v = value("a scene name or build index");
@@ -68,6 +102,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--script") {
             const char* v = value("a file (or - for standard input)");
             if (!v) return false;
+            std::error_code ec;
+            if (!*v || std::filesystem::is_directory(v, ec)) {
+                error = "--script needs a file (or - for standard input), not '" + Shown(v) + "'";
+                return false;
+            }
             o.script = v;
         } else if (a == "--window") {
             const char* v = value("a size WxH");
@@ -77,7 +116,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             int w = 0, h = 0;
             if (x == std::string_view::npos || !ParseInt(s.substr(0, x), w) || !ParseInt(s.substr(x + 1), h) ||
                 w < 64 || h < 64 || w > 8192 || h > 8192) {
-                error = "--window needs a size like 1280x720, not '" + std::string(s) + "'";
+                error = "--window needs a size like 1280x720, not '" + Shown(v) + "'";
                 return false;
             }
             o.width = w;
@@ -87,26 +126,38 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!v) return false;
             std::string c = v;
             if (c != "R" && c != "G" && c != "W" && c != "WR") {
-                error = "--colour must be R, G, W or WR, not '" + c + "'";
+                error = "--colour must be R, G, W or WR, not '" + Shown(v) + "'";
                 return false;
             }
             o.colour = c;
         } else if (a == "--ad-delay") {
             const char* v = value("seconds");
             if (!v) return false;
-            char* end = nullptr;
-            float d = std::strtof(v, &end);
-            if (!end || *end || !std::isfinite(d) || d < 0) {
-                error = "--ad-delay needs a number of seconds, not '" + std::string(v) + "'";
+            double d = 0;
+            if (!ParseDecimal(v, d) || d < 0 || d > limits::kMaxAdDelay) {
+                error = "--ad-delay needs a number of seconds from 0 to 3600, not '" + Shown(v) + "'";
                 return false;
             }
-            o.adDelay = d;
+            o.adDelay = static_cast<float>(d);
+        } else if (a == "--frame-time") {
+            const char* v = value("seconds");
+            if (!v) return false;
+            std::string_view s = v;
+            double d = 0;
+            int n = 0;
+            bool ok = s.substr(0, 2) == "1/" ? ParseInt(s.substr(2), n) && n > 0 && (d = 1.0 / n, true)
+                                             : ParseDecimal(s, d);
+            if (!ok || d < limits::kMinFrameTime - 1e-12 || d > kMaxFrameTime + 1e-7) {
+                error = "--frame-time needs seconds from 0.001 to 0.1 (or 1/N, as 1/120), not '" + Shown(v) + "'";
+                return false;
+            }
+            o.frameTime = static_cast<float>(d);
         } else if (a == "--ad-fail") {
             const char* v = value("banner, interstitial or all");
             if (!v) return false;
             std::string f = v;
             if (f != "banner" && f != "interstitial" && f != "all") {
-                error = "--ad-fail must be banner, interstitial or all, not '" + f + "'";
+                error = "--ad-fail must be banner, interstitial or all, not '" + Shown(v) + "'";
                 return false;
             }
             o.adFail = f;
@@ -134,7 +185,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
             o.benchOut = v;
         } else {
-            error = "unknown option '" + std::string(a) + "'";
+            error = "unknown option '" + Shown(argv[i]) + "'";
             return false;
         }
     }

@@ -19,6 +19,7 @@ struct Options {
     std::string colour = "WR";        // ball colour chosen by --autoplay
     float adDelay = 1;                // seconds the house ads take to load
     std::string adFail;               // "", banner, interstitial, all
+    float frameTime = 1.0f / 60.0f;   // headless runs: the length of a frame, seconds
     // Benchmark runs.
     int frames = 0;                   // quit after this many frames; 0 runs on
     bool fixedStep = false;           // one 1/60 s step per frame in a window too

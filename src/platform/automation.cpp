@@ -8,6 +8,7 @@
 #include "components.h"
 #include "dump.h"
 #include "engine.h"
+#include "limits.h"
 #include "physics.h"
 #include "ui.h"
 
@@ -16,26 +17,64 @@ namespace bw {
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
-long FramesFor(float seconds) { return std::max(0L, std::lround(seconds * 60.0f)); }
-
-bool ParseNumber(const std::string& tok, float& v) {
-    try {
-        size_t used = 0;
-        v = std::stof(tok, &used);
-        return used == tok.size() && std::isfinite(v);
-    } catch (...) {
-        return false;
+// A plain decimal number: an optional sign, digits with an optional point, an
+// optional exponent. No hexadecimal, no "inf" or "nan", nothing after it.
+bool Decimal(const std::string& tok) {
+    size_t i = 0, n = tok.size();
+    if (i < n && (tok[i] == '-' || tok[i] == '+')) ++i;
+    size_t digits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(tok[i]))) ++i, ++digits;
+    if (i < n && tok[i] == '.') {
+        ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(tok[i]))) ++i, ++digits;
     }
+    if (digits == 0) return false;
+    if (i < n && (tok[i] == 'e' || tok[i] == 'E')) {
+        ++i;
+        if (i < n && (tok[i] == '-' || tok[i] == '+')) ++i;
+        size_t exp = 0;
+        while (i < n && std::isdigit(static_cast<unsigned char>(tok[i]))) ++i, ++exp;
+        if (exp == 0) return false;
+    }
+    return i == n;
 }
 
-bool ParseNumbers(std::istringstream& in, size_t need, size_t optional, std::vector<float>& out) {
+// A number of a script line, as a double: decimal and finite.
+bool ParseNumber(const std::string& tok, double& v) {
+    if (tok.size() > 64 || !Decimal(tok)) return false;
+    v = std::strtod(tok.c_str(), nullptr);
+    return std::isfinite(v);
+}
+
+bool ParseNumber(const std::string& tok, float& v) {
+    double d = 0;
+    if (!ParseNumber(tok, d) || std::fabs(d) > limits::kMaxScriptCoordinate) return false;
+    v = static_cast<float>(d);
+    return true;
+}
+
+bool ParseNumbers(std::istringstream& in, size_t need, size_t optional, std::vector<double>& out) {
     std::string tok;
     while (in >> tok) {
-        float v = 0;
+        double v = 0;
         if (!ParseNumber(tok, v)) return false;
         out.push_back(v);
     }
     return out.size() >= need && out.size() <= need + optional;
+}
+
+// A word of a script as a message shows it: cut short, control characters out.
+std::string Shown(const std::string& s) {
+    std::string out;
+    for (char ch : s.substr(0, limits::kMaxShownName))
+        out += static_cast<unsigned char>(ch) < 0x20 ? '?' : ch;
+    return s.size() > limits::kMaxShownName ? out + "..." : out;
+}
+
+std::string ShowNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
 }
 
 // The words of a line: blanks separate them, "double quotes" hold a name with spaces.
@@ -57,15 +96,18 @@ bool Words(std::istringstream& in, std::vector<std::string>& out) {
 }
 
 // Reads POINT POINT ... [trailing numbers]: each point is "X Y" or a NAME.
+const char* const kWithin = " (coordinates within 1e+06)";
+
 bool ParsePoints(const std::vector<std::string>& words, size_t points, size_t trailing,
-                 std::vector<ScriptTarget>& out, std::vector<float>& rest) {
+                 std::vector<ScriptTarget>& out, std::vector<double>& rest) {
     size_t i = 0;
     for (size_t k = 0; k < points; ++k) {
         if (i >= words.size()) return false;
         ScriptTarget p;
         float x = 0, y = 0;
-        if (ParseNumber(words[i], x)) {
-            if (i + 1 >= words.size() || !ParseNumber(words[i + 1], y)) return false;
+        if (Decimal(words[i]) || words[i] == "inf" || words[i] == "nan") {
+            // A number begins a point: both coordinates, each within the world's limits.
+            if (!ParseNumber(words[i], x) || i + 1 >= words.size() || !ParseNumber(words[i + 1], y)) return false;
             p.at = {x, y};
             i += 2;
         } else {
@@ -75,7 +117,7 @@ bool ParsePoints(const std::vector<std::string>& words, size_t points, size_t tr
         out.push_back(p);
     }
     for (; i < words.size(); ++i) {
-        float v = 0;
+        double v = 0;
         if (!ParseNumber(words[i], v) || rest.size() >= trailing) return false;
         rest.push_back(v);
     }
@@ -105,25 +147,32 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
             error = label + " line " + std::to_string(line) + ": " + usage;
             return false;
         };
+        // The one number of the line, within [low, high] (a whole number when `whole`).
+        auto one = [&](double low, double high, bool whole) {
+            return ParseNumbers(ls, 1, 0, s.numbers) && s.numbers[0] >= low && s.numbers[0] <= high &&
+                   (!whole || s.numbers[0] == std::floor(s.numbers[0]));
+        };
+        const std::string anHour = " (decimal, 0 to " + ShowNumber(limits::kMaxScriptSeconds) + " s of game time)";
         if (cmd == "wait") {
-            if (!ParseNumbers(ls, 1, 0, s.numbers) || s.numbers[0] < 0) return bad("usage: wait SECONDS");
+            if (!one(0, limits::kMaxScriptSeconds, false)) return bad("usage: wait SECONDS" + anHour);
             s.op = Op::Wait;
         } else if (cmd == "frames") {
-            if (!ParseNumbers(ls, 1, 0, s.numbers) || s.numbers[0] < 0 || s.numbers[0] != std::floor(s.numbers[0]))
-                return bad("usage: frames COUNT");
+            if (!one(0, static_cast<double>(limits::kMaxScriptFrames), true))
+                return bad("usage: frames COUNT (a whole number, 0 to " +
+                           ShowNumber(static_cast<double>(limits::kMaxScriptFrames)) + ")");
             s.op = Op::Frames;
             s.frames = static_cast<long>(s.numbers[0]);
         } else if (cmd == "step") {
-            if (!ParseNumbers(ls, 1, 0, s.numbers) || s.numbers[0] < 0) return bad("usage: step SECONDS");
+            if (!one(0, 1e9, false)) return bad("usage: step SECONDS");
             if (s.numbers[0] > kMaxFrameTime)
                 return bad("step: a frame lasts at most " + std::to_string(kMaxFrameTime).substr(0, 3) + " s");
             s.op = Op::Step;
         } else if (cmd == "tap" || cmd == "press" || cmd == "move") {
             std::vector<std::string> words;
-            std::vector<float> none;
+            std::vector<double> none;
             if (!Words(ls, words) || !ParsePoints(words, 1, 0, s.points, none) ||
                 (cmd == "move" && !s.points[0].name.empty()))
-                return bad(cmd == "move" ? "usage: move X Y" : "usage: " + cmd + " X Y | " + cmd + " NAME");
+                return bad((cmd == "move" ? "usage: move X Y" : "usage: " + cmd + " X Y | " + cmd + " NAME") + kWithin);
             s.op = cmd == "tap" ? Op::Tap : cmd == "press" ? Op::Press : Op::Move;
         } else if (cmd == "release") {
             std::string extra;
@@ -132,11 +181,10 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
         } else if (cmd == "drag") {
             std::vector<std::string> words;
             if (!Words(ls, words) || !ParsePoints(words, 2, 1, s.points, s.numbers))
-                return bad("usage: drag FROM TO [SECONDS], where FROM and TO are X Y or a NAME");
-            float secs = s.numbers.empty() ? 0.5f : s.numbers[0];
-            if (secs < 0) return bad("drag: SECONDS must not be negative");
+                return bad(std::string("usage: drag FROM TO [SECONDS], where FROM and TO are X Y or a NAME") + kWithin);
+            if (s.numbers.empty()) s.numbers.push_back(0.5);
+            if (s.numbers[0] < 0 || s.numbers[0] > limits::kMaxScriptSeconds) return bad("drag: SECONDS" + anHour);
             s.op = Op::Drag;
-            s.frames = std::max(1L, FramesFor(secs));
         } else if (cmd == "click" || cmd == "shot") {
             std::getline(ls >> std::ws, s.text);
             while (!s.text.empty() && std::isspace(static_cast<unsigned char>(s.text.back()))) s.text.pop_back();
@@ -145,9 +193,9 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
         } else if (cmd == "key") {
             std::string dir;
             ls >> dir;
-            if ((dir != "down" && dir != "up") || !ParseNumbers(ls, 1, 0, s.numbers) ||
-                s.numbers[0] != std::floor(s.numbers[0]))
-                return bad("usage: key down CODE | key up CODE");
+            if ((dir != "down" && dir != "up") || !one(0, static_cast<double>(limits::kMaxKeyCode), true))
+                return bad("usage: key down CODE | key up CODE (a key code, 0 to " +
+                           std::to_string(limits::kMaxKeyCode) + ")");
             s.op = dir == "down" ? Op::KeyDown : Op::KeyUp;
         } else if (cmd == "ad") {
             std::string what, extra;
@@ -159,7 +207,7 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
             if (ls >> extra) return bad("usage: dump");
             s.op = Op::Dump;
         } else {
-            return bad("unknown command '" + cmd + "'");
+            return bad("unknown command '" + Shown(cmd) + "'");
         }
         steps_.push_back(std::move(s));
     }
@@ -195,14 +243,13 @@ bool ScriptPlayer::Aim(Engine& engine, const ScriptTarget& t, Vec2& world, std::
         }
     }
     if (best) return true;
-    std::string shown = t.name.size() > 60 ? t.name.substr(0, 60) + "..." : t.name;
-    why = "no active object named '" + shown + "' with a collider to aim at";
+    why = "no active object named '" + Shown(t.name) + "' with a collider to aim at";
     return false;
 }
 
 bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& error) {
     Input& in = engine.input();
-    frameTime_ = kFrame;
+    frameTime_ = frameLength;
     while (step_ < steps_.size()) {
         Step& s = steps_[step_];
         auto next = [&] {
@@ -224,7 +271,7 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
             continue;
         case Op::Shot: {
             if (!shot) return fail("shot: this run cannot take screenshots");
-            if (!shot(s.text, why)) return fail("shot " + s.text + ": " + why);
+            if (!shot(s.text, why)) return fail("shot " + Shown(s.text) + ": " + why);
             next();
             continue;
         }
@@ -242,7 +289,7 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
             // and the wait ends on the frame nearest to its length.
             if (frameInStep_ == 0) waited_ = 0;
             else waited_ += engine.time().unscaledDeltaTime;
-            float dt = engine.time().unscaledDeltaTime > 0 ? engine.time().unscaledDeltaTime : kFrame;
+            float dt = engine.time().unscaledDeltaTime > 0 ? engine.time().unscaledDeltaTime : frameLength;
             if (waited_ + dt * 0.5 >= s.numbers[0]) {
                 next();
                 continue;
@@ -258,7 +305,7 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
             ++frameInStep_;
             return true;
         case Op::Step:
-            frameTime_ = s.numbers[0];
+            frameTime_ = static_cast<float>(s.numbers[0]);
             next();
             return true;
         case Op::Tap:
@@ -270,7 +317,8 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
                 } else {
                     GameObject* o = engine.Find(s.text);
                     UiImage* img = o ? o->Get<UiImage>() : nullptr;
-                    if (!img || !o->Get<UiButton>()) return fail("click: no active UI button named '" + s.text + "'");
+                    if (!img || !o->Get<UiButton>())
+                        return fail("click: no active UI button named '" + Shown(s.text) + "'");
                     p = UiRect(*img, engine).Centre();
                 }
                 clickAt_ = p;
@@ -294,15 +342,21 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
             next();
             return true;
         case Op::Drag: {
-            long n = s.frames;
+            // The pointer moves over the drag's time on the game clock, at any
+            // frame length; it arrives on the frame nearest to the end.
+            double length = s.numbers[0];
             if (frameInStep_ == 0) {
                 // Both ends are taken where their objects are as the drag begins.
                 if (!Aim(engine, s.points[0], dragFrom_, why) || !Aim(engine, s.points[1], dragTo_, why))
                     return fail("drag: " + why);
                 if (!screen(dragFrom_, p)) return false;
                 in.QueuePointerDown(p);
-            } else if (frameInStep_ <= n) {
-                float k = static_cast<float>(frameInStep_) / static_cast<float>(n);
+                waited_ = 0;
+            } else if (float dt = engine.time().unscaledDeltaTime > 0 ? engine.time().unscaledDeltaTime : frameLength;
+                       frameInStep_ == 1 || waited_ + dt * 0.5 < length) {
+                waited_ += dt;
+                float k = length > 0 ? static_cast<float>(std::min(1.0, waited_ / length)) : 1.0f;
+                if (waited_ + dt * 0.5 >= length) k = 1;
                 if (!screen(dragFrom_ + (dragTo_ - dragFrom_) * k, p)) return false;
                 in.QueuePointerMove(p);
             } else {

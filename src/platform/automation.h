@@ -14,7 +14,11 @@
 //   ad close          close a shown full-screen ad
 //   dump              print the whole state as one line of JSON
 //   shot FILE         write a PNG of the screen
-// Lines starting with # are comments.
+// Lines starting with # are comments. Numbers are plain decimals ("2", "-0.5",
+// "1e3"; no hexadecimal, no inf or nan) within documented ranges (limits.h):
+// wait and drag times 0 to 3600 s of game time, frames 0 to 10^7, key codes
+// 0 to 2^30 + 512 (SDL's), coordinates within 10^6. A line outside them is an
+// error naming its line; long names are cut short in messages.
 //
 // The player feeds one frame's input at a time, so the same script drives a
 // headless run (as fast as it goes) and the window's attract mode (in real time).
@@ -58,13 +62,16 @@ public:
 
     ShotFn shot;
     std::string label = "script";  // names the script in messages
+    // The length of a frame of a headless run, seconds (the demos are checked at
+    // 1/30, 1/120 and 1/144 s as well); a `step` line overrides it for one frame.
+    float frameLength = 1.0f / 60.0f;
 
 private:
     enum class Op { Wait, Frames, Step, Tap, Press, Move, Release, Drag, Click, KeyDown, KeyUp, AdClose, Dump, Shot };
     struct Step {
         int line;
         Op op;
-        std::vector<float> numbers;
+        std::vector<double> numbers;
         std::vector<ScriptTarget> points;
         std::string text;
         long frames = 0;  // for timed steps

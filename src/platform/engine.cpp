@@ -336,6 +336,7 @@ void Engine::Frame(float realDt) {
     ++time_.frame;
 
     if (ads_) ads_->Update(realDt);
+    StartPending();  // set-up comes before any handler of this frame reaches an object
     RouteInput();
     UpdateBehaviours();
     StepPhysics();
@@ -438,26 +439,45 @@ void Engine::ClickButton(UiButton& button) {
     }
 }
 
-void Engine::UpdateBehaviours() {
-    size_t count = objects_.size();
-    std::vector<Behaviour*>& live = liveBehaviours_;
+void Engine::CollectLive(std::vector<Behaviour*>& live) const {
     live.clear();
+    size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i) {
         GameObject* o = objects_[i].get();
         if (o->destroyed_ || !o->activeInScene()) continue;
         for (auto& c : o->components_)
             if (c->kind() == ComponentKind::Behaviour && c->enabled()) live.push_back(static_cast<Behaviour*>(c.get()));
     }
-    for (Behaviour* b : live) {
-        if (b->started_ || !b->IsLive()) continue;
-        b->started_ = true;
-        b->OnStart();
+}
+
+void Engine::StartPending() {
+    // A set-up may make objects of its own (a hint hand): they are set up too,
+    // a few generations deep, so a chain of makers cannot hold the frame up.
+    constexpr int kGenerations = 8;
+    std::vector<Behaviour*>& live = liveBehaviours_;
+    for (int round = 0; round < kGenerations; ++round) {
+        CollectLive(live);
+        bool any = false;
+        for (Behaviour* b : live) {
+            if (b->started_ || !b->IsLive()) continue;
+            b->started_ = true;
+            any = true;
+            b->OnStart();
+        }
+        if (!any) return;
     }
+}
+
+void Engine::UpdateBehaviours() {
+    StartPending();  // those that the frame's input has just made
+    std::vector<Behaviour*>& live = liveBehaviours_;
+    CollectLive(live);
     for (Behaviour* b : live)
         if (b->started_ && b->IsLive()) b->OnUpdate();
 }
 
 void Engine::StepPhysics() {
+    StartPending();  // those that the updates have just made, before their first contact
     std::vector<Contact> begun;
     physics_->Simulate(time_.deltaTime, begun);
     for (const Contact& c : begun) DeliverContact(c);

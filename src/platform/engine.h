@@ -2,12 +2,19 @@
 // content, and the subsystems behaviours use (time, input, physics, audio, ads).
 //
 // One frame, in order:
-//   1. input: pointer press routed to the topmost collider, drag and release to
+//   1. start ("before its first frame") of every live behaviour not yet started,
+//      in scene order, and of what those set-ups make; so no pointer, key or
+//      contact handler of the frame ever reaches an object whose set-up has not run
+//   2. input: pointer press routed to the topmost collider, drag and release to
 //      the pressed object; UI buttons; key and pointer state for polling
-//   2. start of behaviours not yet started, then every live behaviour's update
-//   3. physics in fixed steps, then trigger-begin and collision-begin events
-//   4. timed routines whose waits have ended resume
-//   5. destruction, delayed destruction and a requested scene load
+//   3. start of behaviours the input handlers made, then every live behaviour's update
+//   4. start of behaviours the updates made; physics in fixed steps, then
+//      trigger-begin and collision-begin events
+//   5. timed routines whose waits have ended resume (what they make starts in
+//      step 1 of the next frame)
+//   6. animators and particles advance, sounds follow their sources
+//   7. destruction, delayed destruction and a requested scene load (the new
+//      scene's behaviours start in step 1 of the next frame)
 // Drawing happens outside the frame, in the window backend or for a screenshot.
 #pragma once
 

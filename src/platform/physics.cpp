@@ -12,6 +12,8 @@
 
 #include "components.h"
 #include "engine.h"
+#include "limits.h"
+#include "shape_check.h"
 
 namespace bw {
 
@@ -43,6 +45,15 @@ struct BodyRec {
 };
 
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+
+// Where code has put an object, as Box2D may take it: finite and within the
+// world's limits (content is checked; a script or a fling can still overshoot).
+float SafeCoordinate(float v) {
+    if (!std::isfinite(v)) return 0;
+    return std::clamp(v, -limits::kMaxCoordinate, limits::kMaxCoordinate);
+}
+b2Vec2 SafePoint(Vec3 p) { return {SafeCoordinate(p.x), SafeCoordinate(p.y)}; }
+float SafeAngle(float degrees) { return std::isfinite(degrees) ? degrees * kDegToRad : 0.0f; }
 
 Vec2 WorldScale(const GameObject& o) {
     Vec2 s = o.localScale;
@@ -141,8 +152,8 @@ struct Physics::Impl : public b2ContactListener {
             def.bullet = false;
         }
         Vec3 p = o.position();
-        def.position = {p.x, p.y};
-        def.angle = o.rotation() * kDegToRad;
+        def.position = SafePoint(p);
+        def.angle = SafeAngle(o.rotation());
         BodyRec rec;
         rec.body = world.CreateBody(&def);
         rec.dynamic = def.type == b2_dynamicBody;
@@ -158,6 +169,7 @@ struct Physics::Impl : public b2ContactListener {
     void AddFixture(ColliderImpl& ci, b2Body* body) {
         Collider& c = *ci.collider;
         Vec2 s = WorldScale(c.gameObject());
+        if (!ShapeProblem(c, s).empty()) return;  // unsound at this scale: the content check names such shapes
         b2FixtureDef fd;
         fd.isSensor = c.trigger;
         fd.density = c.density;
@@ -226,8 +238,8 @@ struct Physics::Impl : public b2ContactListener {
                 }
             }
             Vec3 p = obj->position();
-            b2Vec2 want{p.x, p.y};
-            float angle = obj->rotation() * kDegToRad;
+            b2Vec2 want = SafePoint(p);
+            float angle = SafeAngle(obj->rotation());
             if (want.x != rec.lastPosition.x || want.y != rec.lastPosition.y || angle != rec.lastAngle) {
                 rec.body->SetTransform(want, angle);
                 rec.lastPosition = want;
@@ -470,6 +482,7 @@ Vec2 Physics::Velocity(const GameObject& object) const {
 
 void Physics::SetVelocity(GameObject& object, Vec2 v) {
     impl_->Flush();
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return;
     if (BodyRec* rec = impl_->Body(object)) {
         rec->body->SetLinearVelocity(ToB2(v));
         rec->body->SetAwake(true);
