@@ -871,8 +871,11 @@ def art_freezer_panel(state):
         b += ('<text x="290" y="68" text-anchor="middle" font-family="%s" font-weight="bold" font-size="34" '
               'fill="#7fdcff">-18°</text>' % FONT)
     else:
-        b += '<path d="M214,56 L236,74 L282,36" fill="none" stroke="#56e36a" stroke-width="11" stroke-linecap="round" stroke-linejoin="round"/>'
-        b += '<circle cx="320" cy="55" r="10" fill="#56e36a"/>'
+        # Frozen and waiting for the player to switch it off: "ready" in ice blue,
+        # a power light in orange, nothing that reads as the end of the level.
+        b += snowflake(192, 55, 17, "#bff0ff", 5)
+        b += ('<text x="282" y="67" text-anchor="middle" font-family="%s" font-weight="bold" font-size="30" '
+              'fill="#bff0ff">READY</text>' % FONT)
     # Window.
     win = rrect(wx, wy, ww, wh, 26, 'fill="url(#glass)"')
     if state == "cold":
@@ -899,10 +902,25 @@ def art_freezer_panel(state):
     b += '<g filter="url(#sh)">%s</g>' % rrect(176, 358, 160, 24, 12, 'fill="%s" stroke="%s" stroke-width="5"' % (STEEL_DARK, INK))
     b += rrect(188, 362, 136, 6, 3, 'fill="#ffffff" fill-opacity="0.6"')
     if state == "done":
-        b += ('<g filter="url(#sh)"><circle cx="430" cy="118" r="40" fill="#3cc24a" stroke="%s" stroke-width="7"/>'
-              '<path d="M411,119 L425,133 L450,104" fill="none" stroke="#ffffff" stroke-width="10" '
-              'stroke-linecap="round" stroke-linejoin="round"/></g>' % INK)
+        # A power badge: the next thing to do is to switch the freezer off.
+        b += ('<g filter="url(#sh)"><circle cx="430" cy="118" r="40" fill="#ff9f1c" stroke="%s" stroke-width="7"/>'
+              '<path d="M416,104 A20,20 0 1 0 444,104" fill="none" stroke="#ffffff" stroke-width="9" '
+              'stroke-linecap="round"/><path d="M430,92 V116" stroke="#ffffff" stroke-width="9" '
+              'stroke-linecap="round"/></g>' % INK)
     return doc(w, h, b, defs)
+
+
+def art_drop_target():
+    """Where a held piece must go: a soft glowing ring with a dashed edge."""
+    size = 192
+    c = size / 2
+    defs = rad("dt", [(0, "#fff6b0", 0.0), (0.55, "#ffe14d", 0.25), (0.8, "#ffd23a", 0.55), (1, "#ffd23a", 0)])
+    body = '<circle cx="%s" cy="%s" r="92" fill="url(#dt)"/>' % (n(c), n(c))
+    body += ('<circle cx="%s" cy="%s" r="62" fill="#fff3a8" fill-opacity="0.35" stroke="%s" stroke-width="15" '
+             'stroke-dasharray="24 14" stroke-linecap="round"/>' % (n(c), n(c), INK))
+    body += ('<circle cx="%s" cy="%s" r="62" fill="none" stroke="#ffc21a" stroke-width="9" stroke-dasharray="24 14" '
+             'stroke-linecap="round"/>' % (n(c), n(c)))
+    return doc(size, size, body, defs)
 
 
 def art_freeze_button():
@@ -922,7 +940,7 @@ def art_freeze_button():
     return doc(128, 128, b, defs)
 
 
-def art_tray(frozen):
+def art_tray(frozen, frosting=False):
     w, h = 282, 102
     defs = (lin("metal", [(0, "#eef3f8"), (0.5, "#c5d1dd"), (1, "#93a3b6")])
             + lin("top", [(0, "#aebdcd"), (1, "#dce5ee")])
@@ -954,6 +972,10 @@ def art_tray(frozen):
             quad = [at(u0, v0), at(u1, v0), at(u1, v1), at(u0, v1)]
             cells += ('<polygon points="%s" fill="url(#water)" stroke="%s" stroke-width="2.5" stroke-linejoin="round"/>'
                       % (pts(quad), shade("#56b4f0", 0.6)))
+            if frosting:
+                # Frost creeping in from the cell's edges, the water still clear in the middle.
+                cells += ('<polygon points="%s" fill="none" stroke="#ffffff" stroke-width="5" stroke-opacity="0.8" '
+                          'stroke-linejoin="round"/>' % pts(quad))
             if frozen:
                 # An ice cube standing up out of the cell.
                 cx = (quad[0][0] + quad[1][0] + quad[2][0] + quad[3][0]) / 4
@@ -970,6 +992,9 @@ def art_tray(frozen):
     # Front lip shine.
     b += '<path d="M%d,%d H%d" stroke="#ffffff" stroke-width="4" stroke-linecap="round" stroke-opacity="0.8"/>' % (
         fl + 18, front_y + 8, fr - 18)
+    if frosting:
+        for sx, sy in ((44, 72), (236, 76)):
+            b += snowflake(sx, sy, 6, "#ffffff", 2.5)
     if frozen:
         b += ('<path d="M%d,%d L%d,%d L%d,%d L%d,%d Z" fill="#d8f1ff" fill-opacity="0.45"/>'
               % (fl + 4, front_y + 3, fr - 4, front_y + 3, fr - 16, bottom_y - 4, fl + 16, bottom_y - 4))
@@ -1141,7 +1166,9 @@ def build_table():
         add("freezer_" + st, art_freezer_panel(st))
     add("freeze_button", art_freeze_button())
     add("tray", art_tray(False))
+    add("tray_frosting", art_tray(False, frosting=True))
     add("tray_frozen", art_tray(True))
+    add("drop_target", art_drop_target())
     add("dispenser", art_dispenser())
     add("handle_base", art_handle_base())
     add("handle_lever", art_handle_lever())
