@@ -10,6 +10,7 @@
 
 #include "components.h"
 #include "engine.h"
+#include "limits.h"
 
 namespace bw {
 
@@ -51,10 +52,13 @@ void Spawn(ParticleEmitter& e, ParticleState& s, float slot) {
         float r = e.radius * std::sqrt(Random01(s));
         p.position = p.position + Vec2(std::cos(a) * r, std::sin(a) * r);
     }
-    p.life = std::max(0.001f, e.lifetime * (1 - std::clamp(e.lifetimeRandom, 0.0f, 1.0f) * Random01(s)));
+    float lifetime = e.lifetime >= 0 ? std::min(e.lifetime, limits::kMaxParticleLifetime) : 0.0f;  // NaN: 0
+    p.life = std::max(0.001f, lifetime * (1 - std::clamp(e.lifetimeRandom, 0.0f, 1.0f) * Random01(s)));
     p.rotation = e.rotationRandom * Random01(s);
     p.spin = Random01(s) < 0.5f ? -e.spin : e.spin;
     p.born = e.engine().time().time;
+    // An emitter holds a bounded number: the oldest make way for the newborn.
+    if (s.particles.size() >= static_cast<size_t>(limits::kMaxLiveParticles)) s.particles.erase(s.particles.begin());
     s.particles.push_back(p);
 }
 
@@ -109,14 +113,22 @@ void ParticleEmitter::Advance(float dt) {
     Seed(*this, s);
     // Emission follows the game clock from Play: `rate` particles per second
     // for `duration` seconds, each cycle of a looping emitter with its burst.
+    // Rates and bursts beyond the limits (code can set them) are taken at the limit,
+    // and one frame spawns at most one emitter's worth of particles.
+    float safeRate = std::isfinite(rate) ? std::clamp(rate, 0.0f, limits::kMaxParticleRate) : 0.0f;
+    int safeBurst = std::clamp(burst, 0, limits::kMaxParticleBurst);
+    int budget = limits::kMaxLiveParticles;
     auto emitUpTo = [&](double t) {
-        int due = static_cast<int>(std::floor(std::max(0.0f, rate) * t + 1e-4));
-        for (; s.emitted < due; ++s.emitted) Spawn(*this, s, Random01(s));
+        double want = std::floor(safeRate * t + 1e-4);
+        int due = !(want >= 0) ? 0 : want > 1e9 ? 1000000000 : static_cast<int>(want);
+        if (due - s.emitted > budget) s.emitted = due - budget;  // a long frame skips what it cannot show
+        for (; s.emitted < due; ++s.emitted, --budget) Spawn(*this, s, Random01(s));
     };
     for (int cycles = 0; cycles < 16; ++cycles) {
         if (s.burstDue) {
             s.burstDue = false;
-            for (int i = 0; i < burst; ++i) Spawn(*this, s, (static_cast<float>(i) + Random01(s)) / static_cast<float>(burst));
+            for (int i = 0; i < safeBurst && budget > 0; ++i, --budget)
+                Spawn(*this, s, (static_cast<float>(i) + Random01(s)) / static_cast<float>(safeBurst));
         }
         double elapsed = now - s.cycleStart;
         if (elapsed < duration || (loop && duration <= 0)) {
