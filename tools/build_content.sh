@@ -30,9 +30,11 @@ if [ -f "$tools/make_art.py" ]; then
   [ -d "$src/art" ] && art_sources+=("$src/art")
   if newer "$out/.art-stamp" "${art_sources[@]}" || [ ! -f "$out/sprites.json" ]; then
     mkdir -p "$out/sprites"
+    # The stamp takes the time the run began: a source saved during the run is newer, and runs again.
+    touch "$out/.art-stamp.new"
     # The sprite table is made with the pictures, so it can never be stale.
     python3 "$tools/make_art.py" "$src/art" "$out/sprites" --meta "$out/sprites.json"
-    touch "$out/.art-stamp"
+    mv "$out/.art-stamp.new" "$out/.art-stamp"
   fi
 fi
 if [ -f "$tools/make_sounds.sh" ]; then
@@ -40,7 +42,8 @@ if [ -f "$tools/make_sounds.sh" ]; then
   [ -d "$tools/sounds" ] && sound_sources+=("$tools/sounds")
   if newer "$out/.sound-stamp" "${sound_sources[@]}"; then
     mkdir -p "$out/sounds"
+    touch "$out/.sound-stamp.new"
     bash "$tools/make_sounds.sh" "$out/sounds"
-    touch "$out/.sound-stamp"
+    mv "$out/.sound-stamp.new" "$out/.sound-stamp"
   fi
 fi
