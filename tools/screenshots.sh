@@ -49,4 +49,23 @@ shot $out/level5_mid.png
 wait 13.2
 shot $out/level5_end.png
 EOS
+
+# The car level: the truck driving in, a box held over it, the loaded truck driving off.
+$game --headless --window 1280x720 --scene car --script - <<EOS
+wait 1.6
+shot $out/car_start.png
+wait 2
+press box1
+move -6 1
+move -2 3.2
+move 0.6 3.4
+wait 0.3
+shot $out/car_load.png
+move 2.6 0
+release
+drag box3 Car 0.6
+drag box2 Car 0.6
+wait 1.2
+shot $out/car_depart.png
+EOS
 echo "screenshots in $out"
