@@ -50,6 +50,37 @@ wait 13.2
 shot $out/level5_end.png
 EOS
 
+# Level 6, the ball machine: start, the first cart carrying its balls away, done.
+$game --headless --window 1280x720 --scene level6 --script - <<EOS
+wait 1
+shot $out/level6_start.png
+tap handle
+wait 3.95
+shot $out/level6_mid.png
+wait 13
+shot $out/level6_end.png
+EOS
+
+# Level 7, the ball box: start, a ball on its way in, done.
+$game --headless --window 1280x720 --scene level7 --script - <<EOS
+wait 1
+shot $out/level7_start.png
+drag B1 "box open2" 0.5
+drag B2 "box open2" 0.5
+press B3
+move -1 1.5
+move 0.6 1.4
+wait 0.3
+shot $out/level7_mid.png
+move 2 0
+release
+drag B4 "box open2" 0.5
+wait 2.2
+tap "box open2"
+wait 0.6
+shot $out/level7_end.png
+EOS
+
 # The car level: the truck driving in, a box held over it, the loaded truck driving off.
 $game --headless --window 1280x720 --scene car --script - <<EOS
 wait 1.6

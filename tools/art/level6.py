@@ -14,7 +14,7 @@ CART_COLOURS = {"1": "#ff9f1c", "2": "#1fb5a6", "3": "#9b6cf0"}
 # Cart geometry, in world units from the cart's centre (x right, y up).
 CART_TOP_W, CART_BOTTOM_W = 3.7, 3.3
 CART_TOP, CART_BOTTOM = 0.55, -0.75
-CART_LIP_TOP = -0.32
+CART_LIP_TOP = -0.38
 
 
 def px(art, units):
