@@ -156,7 +156,7 @@ int RunApp(const Options& options) {
             NoDisplay(why.c_str());
             return 1;
         }
-        if (!options.noAudio) config.audio = CreateMixerAudio();
+        if (!options.noAudio) config.audio = CreateMixerAudio(false);  // opens while the window does
     }
     Engine engine(std::move(config));
     LocalAdOptions ads;
@@ -174,7 +174,8 @@ int RunApp(const Options& options) {
         return 2;
     }
 
-    if (options.autoplay && options.headless) return RunAutoplayHeadless(engine, options.colour, std::cout, std::cerr);
+    if (options.autoplay && options.headless)
+        return RunAutoplayHeadless(engine, options.colour, std::cout, std::cerr, options.frameTime);
 
     if (options.headless && !options.script && options.frames > 0) return RunFramesHeadless(engine, options);
 
@@ -185,6 +186,7 @@ int RunApp(const Options& options) {
         }
         ScriptPlayer player;
         player.label = *options.script == "-" ? "standard input" : *options.script;
+        player.frameLength = options.frameTime;
         player.shot = [&engine](const std::string& path, std::string& why) {
             return WriteScreenshot(engine, path, why);
         };

@@ -67,6 +67,20 @@ double SecondsSinceProcessStart() {
 }
 
 double PeakResidentMegabytes() {
+#if defined(__linux__)
+    // The high-water mark of this program's own memory. (getrusage's figure
+    // carries over the launcher's from before exec, so it is the fallback.)
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kb = 0;
+            if (status >> kb) return kb / 1024.0;
+            break;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+#endif
 #if defined(__unix__)
     rusage u{};
     if (getrusage(RUSAGE_SELF, &u) == 0) return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux

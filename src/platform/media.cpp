@@ -67,7 +67,12 @@ const MediaApi* Media(std::string* why) {
         if (void* h = OpenLibrary(s.why)) {
             auto entry = reinterpret_cast<const MediaApi* (*)()>(dlsym(h, "bw_media_api"));
             s.api = entry ? entry() : nullptr;
-            if (!s.api) s.why = std::string(kLibrary) + " has no bw_media_api";
+            if (!s.api) {
+                s.why = std::string(kLibrary) + " has no bw_media_api";
+            } else if (s.api->version != kMediaApiVersion) {
+                s.why = std::string(kLibrary) + " is from another build of the game";
+                s.api = nullptr;
+            }
         }
 #endif
     }
@@ -99,14 +104,14 @@ bool OpenDisplay(std::string& why) {
     return m && m->openDisplay(why);
 }
 
-std::unique_ptr<AudioBackend> CreateMixerAudio() {
+std::unique_ptr<AudioBackend> CreateMixerAudio(bool openNow) {
     std::string why;
     const MediaApi* m = Media(&why);
     if (!m) {
         std::fprintf(stderr, "ballworks: no sound (%s); playing silently\n", why.c_str());
         return nullptr;
     }
-    return m->createMixerAudio();
+    return m->createMixerAudio(openNow);
 }
 
 bool WriteScreenshot(Engine& engine, const std::string& path, std::string& error) {

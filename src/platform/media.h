@@ -17,10 +17,15 @@
 
 namespace bw {
 
+// Raise kMediaApiVersion with every change to this table, so a game never runs
+// with a media library built from other sources.
+constexpr int kMediaApiVersion = 2;
+
 struct MediaApi {
+    int version;
     int (*runWindow)(Engine&, const WindowOptions&, const std::function<bool(Engine&)>&);
     bool (*openDisplay)(std::string& why);
-    std::unique_ptr<AudioBackend> (*createMixerAudio)();
+    std::unique_ptr<AudioBackend> (*createMixerAudio)(bool openNow);
     bool (*writeScreenshot)(Engine&, const std::string& path, std::string& error);
     bool (*readPictureRgba)(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
 };
@@ -35,7 +40,7 @@ bool MediaLoaded();
 namespace sdl {
 int RunWindow(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& beforeFrame);
 bool OpenDisplay(std::string& why);
-std::unique_ptr<AudioBackend> CreateMixerAudio();
+std::unique_ptr<AudioBackend> CreateMixerAudio(bool openNow);
 bool WriteScreenshot(Engine& engine, const std::string& path, std::string& error);
 bool ReadPictureRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
 }  // namespace sdl

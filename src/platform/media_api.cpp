@@ -3,7 +3,7 @@
 
 extern "C" const bw::MediaApi* bw_media_api() {
     static const bw::MediaApi api{
-        &bw::sdl::RunWindow, &bw::sdl::OpenDisplay, &bw::sdl::CreateMixerAudio, &bw::sdl::WriteScreenshot,
+        bw::kMediaApiVersion, &bw::sdl::RunWindow, &bw::sdl::OpenDisplay, &bw::sdl::CreateMixerAudio, &bw::sdl::WriteScreenshot,
         &bw::sdl::ReadPictureRgba,
     };
     return &api;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <SDL.h>
@@ -168,6 +170,94 @@ bool sdl::ReadPictureRgba(const std::string& path, int& width, int& height, std:
     return true;
 }
 
+// ---- pictures decoded ahead -------------------------------------------------
+
+struct PictureDecoder::Job {
+    std::string path;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+    bool done = false;
+    std::mutex lock;
+    std::condition_variable ready;
+};
+
+PictureDecoder::PictureDecoder(std::vector<std::string> paths) {
+    for (auto& p : paths) {
+        jobs_.push_back(std::make_unique<Job>());
+        jobs_.back()->path = std::move(p);
+    }
+#if !defined(__EMSCRIPTEN__)  // a browser build without threads decodes each when it is taken
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    size_t count = std::min<size_t>({jobs_.size(), static_cast<size_t>(cores), 4});
+    for (size_t i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+#endif
+}
+
+PictureDecoder::~PictureDecoder() {
+    next_ = jobs_.size();  // nothing new is started
+    for (auto& w : workers_) w.join();
+    for (auto& j : jobs_)
+        if (j->surface) SDL_FreeSurface(j->surface);
+}
+
+void PictureDecoder::Work() {
+    for (size_t i = next_++; i < jobs_.size(); i = next_++) {
+        Job& j = *jobs_[i];
+        std::string error;
+        SDL_Surface* s = LoadPicture(j.path, error);
+        std::lock_guard<std::mutex> guard(j.lock);
+        j.surface = s;
+        j.error = std::move(error);
+        j.done = true;
+        j.ready.notify_all();
+    }
+}
+
+bool PictureDecoder::Has(const std::string& path) const {
+    for (auto& j : jobs_)
+        if (j->path == path) return true;
+    return false;
+}
+
+SDL_Surface* PictureDecoder::Take(const std::string& path, std::string& error) {
+    for (auto& j : jobs_) {
+        if (j->path != path) continue;
+        std::unique_lock<std::mutex> guard(j->lock);
+        if (workers_.empty() && !j->done) {
+            j->surface = LoadPicture(j->path, j->error);
+            j->done = true;
+        }
+        j->ready.wait(guard, [&] { return j->done; });
+        SDL_Surface* s = j->surface;
+        j->surface = nullptr;
+        error = j->error;
+        return s;
+    }
+    error = "not among the pictures decoded ahead";
+    return nullptr;
+}
+
+std::vector<std::string> ScenePictures(const Engine& engine) {
+    std::vector<std::string> paths;
+    auto add = [&](const SpriteAsset* a) {
+        if (a && std::find(paths.begin(), paths.end(), a->path) == paths.end()) paths.push_back(a->path);
+    };
+    for (const GameObject* o : engine.Objects())
+        for (auto& c : o->components()) {
+            if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) add(s->sprite.asset);
+            else if (auto* u = dynamic_cast<const UiImage*>(c.get())) add(u->sprite.asset);
+            else if (auto* e = dynamic_cast<const ParticleEmitter*>(c.get())) add(e->sprite.asset);
+        }
+    return paths;
+}
+
+// ---- the scene renderer -------------------------------------------------------
+
+void SceneRenderer::UseDecoded(std::unique_ptr<PictureDecoder> decoder, int scene) {
+    decoded_ = std::move(decoder);
+    decodedScene_ = scene;
+}
+
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
 }
@@ -183,7 +273,9 @@ SDL_Texture* SceneRenderer::Texture(const SpriteAsset* asset) {
     if (it != textures_.end()) return it->second;
     std::string error;
     SDL_Texture* t = nullptr;
-    if (SDL_Surface* s = LoadPicture(asset->path, error)) {
+    SDL_Surface* s = decoded_ && decoded_->Has(asset->path) ? decoded_->Take(asset->path, error)
+                                                           : LoadPicture(asset->path, error);
+    if (s) {
         t = SDL_CreateTextureFromSurface(renderer_, s);
         SDL_FreeSurface(s);
         if (!t) error = SDL_GetError();
@@ -199,6 +291,7 @@ SDL_Texture* SceneRenderer::Texture(const SpriteAsset* asset) {
 }
 
 void SceneRenderer::Draw(Engine& engine) {
+    if (decoded_ && engine.CurrentSceneIndex() != decodedScene_) decoded_.reset();
     const float screenW = static_cast<float>(engine.screenWidth());
     const float screenH = static_cast<float>(engine.screenHeight());
     Camera* camera = engine.mainCamera();

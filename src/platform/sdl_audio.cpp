@@ -7,11 +7,13 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio.h"
@@ -131,20 +133,102 @@ private:
     }
 };
 
-}  // namespace
-
-std::unique_ptr<AudioBackend> sdl::CreateMixerAudio() {
+// Opens the sound device; false, with the one message a player sees, when none opens.
+bool OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "ballworks: no sound (SDL: %s); playing silently\n", SDL_GetError());
-        return nullptr;
+        return false;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         std::fprintf(stderr, "ballworks: no sound (%s); playing silently\n", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+#if !defined(__EMSCRIPTEN__)
+// Opens the device on a worker thread, so a slow or missing one never holds up
+// the first picture (finding out that there is none can take a tenth of a
+// second). Until it is open the clocks run as they do headless; the sources
+// started meanwhile start from their beginning once it is, so the music's
+// opening is never lost. The worker only opens the device: every mixer call
+// after that is made here, on the game's thread.
+class LateMixerAudio : public AudioBackend {
+public:
+    LateMixerAudio() : opener_([this] {
+        opened_ = OpenDevice();
+        done_.store(true, std::memory_order_release);
+    }) {}
+
+    ~LateMixerAudio() override {
+        if (opener_.joinable()) opener_.join();
+        if (mixer_) mixer_.reset();  // closes the device
+        else if (opened_) {
+            Mix_CloseAudio();
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+
+    void Play(AudioSource& s) override {
+        if (mixer_) return mixer_->Play(s);
+        if (std::find(waiting_.begin(), waiting_.end(), &s) == waiting_.end()) waiting_.push_back(&s);
+    }
+
+    void Stop(AudioSource& s) override {
+        if (mixer_) return mixer_->Stop(s);
+        waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), &s), waiting_.end());
+    }
+
+    void Update(float dt, const std::vector<AudioSource*>& sources) override {
+        if (!mixer_ && !settled_ && done_.load(std::memory_order_acquire)) Settle(sources);
+        if (mixer_) return mixer_->Update(dt, sources);
+        if (paused_) return;
+        for (AudioSource* s : sources) s->AdvanceClock(dt);
+    }
+
+    void SetPaused(bool paused) override {
+        paused_ = paused;
+        if (mixer_) mixer_->SetPaused(paused);
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    bool opened_ = false;  // written by the worker before done_
+    bool settled_ = false;
+    bool paused_ = false;
+    std::unique_ptr<MixerAudio> mixer_;
+    std::vector<AudioSource*> waiting_;  // started before the device was open; compared, never followed
+    std::thread opener_;
+
+    // The device is open (or will never be): hand over to the mixer.
+    void Settle(const std::vector<AudioSource*>& sources) {
+        settled_ = true;
+        opener_.join();
+        opener_ = std::thread();
+        if (opened_) {
+            mixer_ = std::make_unique<MixerAudio>();
+            if (paused_) mixer_->SetPaused(true);
+            // Only sources still in the scene and still playing on their clock.
+            for (AudioSource* s : sources)
+                if (s->isPlaying() && std::find(waiting_.begin(), waiting_.end(), s) != waiting_.end())
+                    mixer_->Play(*s);
+        }
+        waiting_.clear();
+    }
+};
+#endif
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> sdl::CreateMixerAudio(bool openNow) {
+#if !defined(__EMSCRIPTEN__)
+    if (!openNow) return std::make_unique<LateMixerAudio>();
+#endif
+    if (!OpenDevice()) return nullptr;
     return std::make_unique<MixerAudio>();
 }
 

@@ -224,7 +224,9 @@ bool sdl::OpenDisplay(std::string& why) {
 
 int sdl::RunWindow(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& beforeFrame) {
     std::string why;
-    if (!OpenDisplay(why)) {
+    // The game has opened the display already, before its sound (whose device
+    // may still be opening on another thread): SDL is not started twice.
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !OpenDisplay(why)) {
         NoDisplay(why.c_str());
         return 1;
     }
@@ -232,6 +234,8 @@ int sdl::RunWindow(Engine& engine, const WindowOptions& options, const std::func
     run->engine = &engine;
     run->beforeFrame = beforeFrame;
     run->fixedStep = options.fixedStep;
+    // The first scene's pictures decode while the window and its renderer open.
+    auto pictures = std::make_unique<PictureDecoder>(ScenePictures(engine));
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     run->window = SDL_CreateWindow("Ballworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
@@ -251,6 +255,7 @@ int sdl::RunWindow(Engine& engine, const WindowOptions& options, const std::func
     SDL_RendererInfo info;
     run->vsync = SDL_GetRendererInfo(run->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     run->scene = std::make_unique<SceneRenderer>(run->renderer);
+    run->scene->UseDecoded(std::move(pictures), engine.CurrentSceneIndex());
     run->SyncScreenSize();
     run->lastCounter = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency() / 60;
 

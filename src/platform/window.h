@@ -37,7 +37,10 @@ bool OpenDisplay(std::string& why);
 void NoDisplay(const char* why);
 
 // Sound through SDL_mixer; nullptr (with a message) when no audio device opens.
-std::unique_ptr<AudioBackend> CreateMixerAudio();
+// With `openNow` false the device is opened alongside the game's start instead
+// (on a worker thread; at once in a browser): the backend is there at once and
+// plays as soon as the device is open, or never, silently, when none opens.
+std::unique_ptr<AudioBackend> CreateMixerAudio(bool openNow = true);
 
 // Draws the current frame with the software renderer and writes it as a PNG.
 bool WriteScreenshot(Engine& engine, const std::string& path, std::string& error);
