@@ -9,7 +9,6 @@
 namespace bw {
 
 class Collider;
-struct ContentCheck;
 
 class Behaviour : public Component {
 public:
@@ -35,10 +34,6 @@ public:
     virtual void OnPointerUp() {}
     // The object or the behaviour is going away.
     virtual void OnDestroy() {}
-
-    // What this behaviour expects of its scene beyond its fields (children by
-    // index, templates by name); run by the content checker, never in play.
-    virtual void CheckContent(ContentCheck&) const {}
 
     // Starts a timed routine owned by this behaviour; it runs at once up to its first wait.
     void StartRoutine(Routine routine);

@@ -4,8 +4,10 @@
 #include <sstream>
 
 #include "behaviour.h"
+#include "content_check.h"
 #include "engine.h"
 #include "physics.h"
+#include "shape_check.h"
 #include "ui.h"
 
 namespace bw {
@@ -139,6 +141,74 @@ void Collider::Rebuild() {
     engine().physics().SetColliderLive(*this, true);
 }
 void Collider::OnRemoved() { engine().physics().RemoveCollider(*this); }
+
+void Collider::CheckContent(ContentCheck& c) const {
+    // Sizes count in the world, with the scale of the object and its parents in this file.
+    Vec2 scale{1, 1};
+    for (const GameObject* p = &gameObject(); p; p = p->parent()) {
+        scale.x *= std::fabs(p->localScale.x);
+        scale.y *= std::fabs(p->localScale.y);
+    }
+    std::string why = ShapeProblem(*this, scale);
+    if (!why.empty()) c.Fail(why);
+}
+
+namespace {
+// The physics keeps every shape at least this big, whatever the scale.
+constexpr float kSmallestShape = 0.005f;
+
+Vec2 Scaled(Vec2 v, Vec2 s) { return {v.x * s.x, v.y * s.y}; }
+
+std::vector<Vec2> Placed(const std::vector<Vec2>& points, Vec2 s, Vec2 offset) {
+    std::vector<Vec2> out;
+    out.reserve(points.size());
+    for (const Vec2& v : points) out.push_back({v.x * s.x + offset.x, v.y * s.y + offset.y});
+    return out;
+}
+}  // namespace
+
+void BoxCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
+    out.kind = ShapeDesc::Kind::Box;
+    out.centre = Scaled(offset, s);
+    out.halfSize = {std::max(kSmallestShape, size.x * s.x / 2), std::max(kSmallestShape, size.y * s.y / 2)};
+}
+
+std::string BoxCollider::ShapeProblemAt(Vec2 s) const {
+    std::string why = SizeProblem("width", size.x * s.x);
+    if (why.empty()) why = SizeProblem("height", size.y * s.y);
+    return FieldProblem(*this, "size", why);
+}
+
+void CircleCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
+    out.kind = ShapeDesc::Kind::Circle;
+    out.centre = Scaled(offset, s);
+    out.radius = std::max(kSmallestShape, radius * std::max(s.x, s.y));
+}
+
+std::string CircleCollider::ShapeProblemAt(Vec2 s) const {
+    return FieldProblem(*this, "radius", SizeProblem("radius", radius * std::max(s.x, s.y)));
+}
+
+void PolygonCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
+    out.kind = ShapeDesc::Kind::Polygon;
+    out.points = Placed(points, s, Scaled(offset, s));
+}
+
+std::string PolygonCollider::ShapeProblemAt(Vec2 s) const {
+    if (points.size() < 3 || points.size() > 8)
+        return FieldProblem(*this, "points", "needs 3 to 8 points, not " + std::to_string(points.size()));
+    // The polygon around its offset, where size limits apply.
+    return FieldProblem(*this, "points", PolygonProblem(Placed(points, s, {0, 0})));
+}
+
+void EdgeCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
+    out.kind = ShapeDesc::Kind::Chain;
+    out.points = Placed(points, s, Scaled(offset, s));
+}
+
+std::string EdgeCollider::ShapeProblemAt(Vec2 s) const {
+    return FieldProblem(*this, "points", ChainProblem(Placed(points, s, Scaled(offset, s))));
+}
 
 static bool HasWord(const std::string& list, const char* word) {
     std::stringstream ss(list);
@@ -292,6 +362,39 @@ ScreenRect UiRect(const UiImage& image, float screenW, float screenH) {
     float cy = a.y * screenH - image.offset.y * scale;
     float w = image.size.x * scale, h = image.size.y * scale;
     return {cx - w / 2, cy - h / 2, w, h};
+}
+
+void UiImage::CheckContent(ContentCheck& c) const {
+    Vec2 a;
+    if (!UiAnchor(anchor.c_str(), a)) c.Fail("UiImage.anchor: unknown anchor '" + anchor + "'");
+}
+
+void UiButton::CheckContent(ContentCheck& c) const {
+    const GameObject& o = gameObject();
+    const GameObject* on = target ? target : &o;
+    Behaviour* found = nullptr;
+    for (auto& tc : on->components())
+        if (tc->kind() == ComponentKind::Behaviour && behaviour == tc->TypeName()) found = static_cast<Behaviour*>(tc.get());
+    if (!o.Get<UiImage>()) c.Fail("a UiButton needs a UiImage beside it");
+    if (!found) {
+        c.Fail("UiButton: no behaviour '" + behaviour + "' on '" + on->Path() + "'");
+        return;
+    }
+    int arity = OperationArity(*found, operation);
+    if (arity < 0)
+        c.Fail("UiButton: " + behaviour + " has no operation '" + operation + "'");
+    else if (arity != (hasArgument ? 1 : 0))
+        c.Fail("UiButton: " + behaviour + "." + operation + (arity ? " takes an argument" : " takes no argument"));
+}
+
+void Animator::CheckContent(ContentCheck& c) const {
+    if (controller.empty()) return;
+    Assets& assets = c.engine.assets();
+    if (!assets.Exists("animations/" + controller + ".json")) {
+        c.Fail("Animator.controller: no animation file animations/" + controller + ".json");
+        return;
+    }
+    for (auto& problem : CheckAnimationFile(assets, controller)) c.Fail("Animator.controller: " + problem);
 }
 
 ScreenRect UiRect(const UiImage& image, const Engine& engine) {

@@ -9,6 +9,7 @@
 #include "fields.h"
 #include "math.h"
 #include "object.h"
+#include "shape.h"
 
 namespace bw {
 
@@ -53,6 +54,8 @@ public:
     Vec2 size{100, 100};            // UI units
     Color color;
     int order = 0;                  // among UI images; higher on top
+
+    void CheckContent(ContentCheck& c) const override;  // a known anchor
 };
 
 // Makes a UiImage on the same object a button that runs a behaviour's
@@ -70,6 +73,9 @@ public:
     bool hasArgument = false;
 
     bool pressed = false;  // the pointer went down on it and is still held
+
+    // Its picture beside it, and an operation of that name on the target.
+    void CheckContent(ContentCheck& c) const override;
 };
 
 struct ColliderImpl;
@@ -93,6 +99,14 @@ public:
     // its size, points or trigger flag at run time.
     void Rebuild();
 
+    // Each kind of collider says what its shape is, at the world scale
+    // `worldScale` of its object (see shape.h), and what is wrong with it there:
+    // "" when it is sound, else the problem naming its field (shape_check.h).
+    virtual void DescribeShape(Vec2 worldScale, ShapeDesc& out) const = 0;
+    virtual std::string ShapeProblemAt(Vec2 worldScale) const = 0;
+    // The shape at the scale the object has in its content file.
+    void CheckContent(ContentCheck& c) const override;
+
 protected:
     void OnAttached() override;
     void OnLiveChanged(bool live) override;
@@ -104,6 +118,8 @@ public:
     static constexpr const char* kTypeName = "BoxCollider";
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
+    void DescribeShape(Vec2 worldScale, ShapeDesc& out) const override;
+    std::string ShapeProblemAt(Vec2 worldScale) const override;
     Vec2 size{1, 1};
 };
 
@@ -112,6 +128,8 @@ public:
     static constexpr const char* kTypeName = "CircleCollider";
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
+    void DescribeShape(Vec2 worldScale, ShapeDesc& out) const override;
+    std::string ShapeProblemAt(Vec2 worldScale) const override;
     float radius = 0.5f;
 };
 
@@ -121,6 +139,8 @@ public:
     static constexpr const char* kTypeName = "PolygonCollider";
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
+    void DescribeShape(Vec2 worldScale, ShapeDesc& out) const override;
+    std::string ShapeProblemAt(Vec2 worldScale) const override;
     std::vector<Vec2> points;
 };
 
@@ -130,6 +150,8 @@ public:
     static constexpr const char* kTypeName = "EdgeCollider";
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
+    void DescribeShape(Vec2 worldScale, ShapeDesc& out) const override;
+    std::string ShapeProblemAt(Vec2 worldScale) const override;
     std::vector<Vec2> points;
 };
 
@@ -263,6 +285,9 @@ public:
     float stateTime() const;
 
     std::unique_ptr<AnimatorState> state;
+
+    // Its animation file is there and sound.
+    void CheckContent(ContentCheck& c) const override;
 
 protected:
     void OnLiveChanged(bool live) override;

@@ -465,17 +465,11 @@ std::shared_ptr<const json> ContentLoader::Document(const std::string& file, std
         errors.push_back({label, "", "file not found"});
         return nullptr;
     }
-    // One parse per file and process: the start-up check and the first load of
-    // a scene read the same text, and share the document it parses to.
-    static std::map<std::string, std::pair<std::string, std::shared_ptr<const json>>> parsed;
-    if (auto it = parsed.find(label); it != parsed.end() && it->second.first == *text)
-        return documents_[file] = it->second.second;
     // The library's exceptions never leave here: a text that does not parse is
     // parsed again to find the object and field where it stops.
     try {
         auto doc = std::make_shared<const json>(json::parse(*text));
         documents_[file] = doc;
-        parsed[label] = {std::move(*text), doc};
         return doc;
     } catch (const json::parse_error& e) {  // the library's message gives line and column
         errors.push_back({label, "", std::string("not valid JSON: ") + e.what()});
@@ -712,56 +706,11 @@ void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const
                                     std::vector<ContentError>& errors) {
     std::map<std::string, std::string> firstOfType;
     std::function<void(GameObject*)> visit = [&](GameObject* o) {
+        // Each component checks what it needs of its content itself.
         for (auto& c : o->components()) {
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                ContentCheck check{engine_, file, Shown(o->Path()), errors};
-                check.firstOfType = &firstOfType;
-                b->CheckContent(check);
-            }
-            if (auto* collider = dynamic_cast<Collider*>(c.get())) {
-                // Sizes count in the world, with the scale of the object and its parents in this file.
-                Vec2 scale{1, 1};
-                for (const GameObject* p = o; p; p = p->parent()) {
-                    scale.x *= std::fabs(p->localScale.x);
-                    scale.y *= std::fabs(p->localScale.y);
-                }
-                std::string why = ShapeProblem(*collider, scale);
-                if (!why.empty()) errors.push_back({file, Shown(o->Path()), why});
-            }
-            if (auto* button = dynamic_cast<UiButton*>(c.get())) {
-                GameObject* target = button->target ? button->target : o;
-                Behaviour* found = nullptr;
-                for (auto& tc : target->components())
-                    if (auto* tb = dynamic_cast<Behaviour*>(tc.get()); tb && button->behaviour == tb->TypeName())
-                        found = tb;
-                if (!o->Get<UiImage>()) errors.push_back({file, o->Path(), "a UiButton needs a UiImage beside it"});
-                if (!found) {
-                    errors.push_back({file, o->Path(),
-                                      "UiButton: no behaviour '" + button->behaviour + "' on '" + target->Path() + "'"});
-                    continue;
-                }
-                int arity = OperationArity(*found, button->operation);
-                if (arity < 0)
-                    errors.push_back({file, o->Path(),
-                                      "UiButton: " + button->behaviour + " has no operation '" + button->operation + "'"});
-                else if (arity != (button->hasArgument ? 1 : 0))
-                    errors.push_back({file, o->Path(),
-                                      "UiButton: " + button->behaviour + "." + button->operation +
-                                          (arity ? " takes an argument" : " takes no argument")});
-            }
-            if (auto* image = dynamic_cast<UiImage*>(c.get())) {
-                Vec2 a;
-                if (!UiAnchor(image->anchor.c_str(), a))
-                    errors.push_back({file, o->Path(), "UiImage.anchor: unknown anchor '" + image->anchor + "'"});
-            }
-            if (auto* anim = dynamic_cast<Animator*>(c.get())) {
-                if (!anim->controller.empty() && !engine_.assets().Exists("animations/" + anim->controller + ".json"))
-                    errors.push_back({file, o->Path(),
-                                      "Animator.controller: no animation file animations/" + anim->controller + ".json"});
-                else if (!anim->controller.empty())
-                    for (auto& problem : CheckAnimationFile(engine_.assets(), anim->controller))
-                        errors.push_back({file, o->Path(), "Animator.controller: " + problem});
-            }
+            ContentCheck check{engine_, file, Shown(o->Path()), errors};
+            check.firstOfType = &firstOfType;
+            c->CheckContent(check);
         }
         for (GameObject* k : o->children()) visit(k);
     };

@@ -30,6 +30,7 @@ namespace bw {
 class Engine;
 class GameObject;
 class FieldBinder;
+struct ContentCheck;
 
 // Something attached to a GameObject: a sprite renderer, a collider, a behaviour...
 // Kinds the engine asks about every frame; a plain tag is far cheaper than dynamic_cast.
@@ -47,6 +48,10 @@ public:
     virtual const char* TypeName() const = 0;
     // Declares every field once: content sets them by name, the dump prints them.
     virtual void Fields(FieldBinder&) {}
+    // What this component expects of its content beyond its fields' types (a
+    // sound shape, a button's operation, children by index, templates by name);
+    // run by the content checker on every component, never in play.
+    virtual void CheckContent(ContentCheck&) const {}
 
     GameObject& gameObject() const { return *owner_; }
     Engine& engine() const;

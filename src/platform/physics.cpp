@@ -176,43 +176,51 @@ struct Physics::Impl : public b2ContactListener {
         fd.friction = c.friction;
         fd.restitution = c.bounciness;
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&ci);
-        Vec2 off{c.offset.x * s.x, c.offset.y * s.y};
+        // The collider says what its shape is; only the Box2D form of it is made here.
+        ShapeDesc shape;
+        c.DescribeShape(s, shape);
         b2PolygonShape poly;
         b2CircleShape circle;
         b2ChainShape chain;
         b2EdgeShape edge;
-        if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
-            poly.SetAsBox(std::max(0.005f, box->size.x * s.x / 2), std::max(0.005f, box->size.y * s.y / 2),
-                          ToB2(off), 0);
-            fd.shape = &poly;
-        } else if (auto* cc = dynamic_cast<CircleCollider*>(&c)) {
-            circle.m_radius = std::max(0.005f, cc->radius * std::max(s.x, s.y));
-            circle.m_p = ToB2(off);
-            fd.shape = &circle;
-        } else if (auto* pc = dynamic_cast<PolygonCollider*>(&c)) {
-            b2Vec2 pts[b2_maxPolygonVertices];
-            int n = 0;
-            for (auto& v : pc->points)
-                if (n < b2_maxPolygonVertices) pts[n++] = {v.x * s.x + off.x, v.y * s.y + off.y};
-            if (n < 3) return;
-            float area = 0;
-            for (int i = 0; i < n; ++i) area += b2Cross(pts[i], pts[(i + 1) % n]);
-            if (std::fabs(area) < 1e-4f) return;  // degenerate: the checker reports it
-            poly.Set(pts, n);
-            fd.shape = &poly;
-        } else if (auto* ec = dynamic_cast<EdgeCollider*>(&c)) {
-            std::vector<b2Vec2> pts;
-            for (auto& v : ec->points) pts.push_back({v.x * s.x + off.x, v.y * s.y + off.y});
-            if (pts.size() < 2) return;
-            if (pts.size() == 2) {
-                edge.SetTwoSided(pts[0], pts[1]);
-                fd.shape = &edge;
-            } else {
-                chain.CreateChain(pts.data(), static_cast<int>(pts.size()), pts.front(), pts.back());
-                fd.shape = &chain;
+        switch (shape.kind) {
+            case ShapeDesc::Kind::Box:
+                poly.SetAsBox(shape.halfSize.x, shape.halfSize.y, ToB2(shape.centre), 0);
+                fd.shape = &poly;
+                break;
+            case ShapeDesc::Kind::Circle:
+                circle.m_radius = shape.radius;
+                circle.m_p = ToB2(shape.centre);
+                fd.shape = &circle;
+                break;
+            case ShapeDesc::Kind::Polygon: {
+                b2Vec2 pts[b2_maxPolygonVertices];
+                int n = 0;
+                for (auto& v : shape.points)
+                    if (n < b2_maxPolygonVertices) pts[n++] = ToB2(v);
+                if (n < 3) return;
+                float area = 0;
+                for (int i = 0; i < n; ++i) area += b2Cross(pts[i], pts[(i + 1) % n]);
+                if (std::fabs(area) < 1e-4f) return;  // degenerate: the checker reports it
+                poly.Set(pts, n);
+                fd.shape = &poly;
+                break;
             }
-        } else {
-            return;
+            case ShapeDesc::Kind::Chain: {
+                std::vector<b2Vec2> pts;
+                for (auto& v : shape.points) pts.push_back(ToB2(v));
+                if (pts.size() < 2) return;
+                if (pts.size() == 2) {
+                    edge.SetTwoSided(pts[0], pts[1]);
+                    fd.shape = &edge;
+                } else {
+                    chain.CreateChain(pts.data(), static_cast<int>(pts.size()), pts.front(), pts.back());
+                    fd.shape = &chain;
+                }
+                break;
+            }
+            case ShapeDesc::Kind::None:
+                return;
         }
         ci.fixture = body->CreateFixture(&fd);
     }

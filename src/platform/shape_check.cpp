@@ -21,14 +21,14 @@ bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
+}  // namespace
+
 std::string SizeProblem(const char* field, float size) {
     if (!std::isfinite(size) || size < limits::kMinShapeSize || size > limits::kMaxShapeSize)
         return std::string(field) + ": " + Number(size) + " units in the world, where a shape must be " +
                Number(limits::kMinShapeSize) + " to " + Number(limits::kMaxShapeSize);
     return "";
 }
-
-}  // namespace
 
 std::string PolygonProblem(const std::vector<Vec2>& points) {
     int n = static_cast<int>(points.size());
@@ -95,38 +95,17 @@ std::string ChainProblem(const std::vector<Vec2>& points) {
     return "";
 }
 
+std::string FieldProblem(const Collider& c, const char* field, const std::string& why) {
+    return why.empty() ? why : std::string(c.TypeName()) + "." + field + ": " + why;
+}
+
 std::string ShapeProblem(const Collider& c, Vec2 s) {
-    auto prefixed = [&](const char* field, const std::string& why) {
-        return why.empty() ? why : std::string(c.TypeName()) + "." + field + ": " + why;
-    };
     if (!Finite(s) || s.x > limits::kMaxScale * limits::kMaxScale || s.y > limits::kMaxScale * limits::kMaxScale)
         return std::string(c.TypeName()) + ": the object's scale is out of range";
     Vec2 off{c.offset.x * s.x, c.offset.y * s.y};
     if (!Finite(off) || std::fabs(off.x) > limits::kMaxCoordinate || std::fabs(off.y) > limits::kMaxCoordinate)
         return std::string(c.TypeName()) + ".offset: lies beyond " + Number(limits::kMaxCoordinate) + " units";
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        std::string why = SizeProblem("width", box->size.x * s.x);
-        if (why.empty()) why = SizeProblem("height", box->size.y * s.y);
-        return prefixed("size", why);
-    }
-    if (auto* circle = dynamic_cast<const CircleCollider*>(&c))
-        return prefixed("radius", SizeProblem("radius", circle->radius * std::max(s.x, s.y)));
-    auto world = [&](const std::vector<Vec2>& pts) {
-        std::vector<Vec2> out;
-        out.reserve(pts.size());
-        for (const Vec2& v : pts) out.push_back({v.x * s.x + off.x, v.y * s.y + off.y});
-        return out;
-    };
-    if (auto* poly = dynamic_cast<const PolygonCollider*>(&c)) {
-        if (poly->points.size() < 3 || poly->points.size() > 8)
-            return prefixed("points", "needs 3 to 8 points, not " + std::to_string(poly->points.size()));
-        std::vector<Vec2> local;  // the polygon around its offset, where size limits apply
-        for (const Vec2& v : poly->points) local.push_back({v.x * s.x, v.y * s.y});
-        std::string why = PolygonProblem(local);
-        return prefixed("points", why);
-    }
-    if (auto* edge = dynamic_cast<const EdgeCollider*>(&c)) return prefixed("points", ChainProblem(world(edge->points)));
-    return "";
+    return c.ShapeProblemAt(s);
 }
 
 }  // namespace bw

@@ -20,8 +20,13 @@ constexpr float kPhysicsLinearSlop = 0.005f;
 constexpr int kPhysicsMaxPolygonPoints = 8;
 
 // An empty string when the shape is sound, else what is wrong, naming the field
-// ("PolygonCollider.points: ...").
+// ("PolygonCollider.points: ..."): the scale and offset here, the shape itself
+// by the collider's own ShapeProblemAt.
 std::string ShapeProblem(const Collider& c, Vec2 worldScale);
+// For ShapeProblemAt: `why` as the problem of `field` of `c`, or "" when `why` is.
+std::string FieldProblem(const Collider& c, const char* field, const std::string& why);
+// A size in world units out of the range the physics builds well, naming `field`.
+std::string SizeProblem(const char* field, float size);
 // The same for a convex polygon and for an edge chain, already in world units.
 std::string PolygonProblem(const std::vector<Vec2>& points);
 std::string ChainProblem(const std::vector<Vec2>& points);

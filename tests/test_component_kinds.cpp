@@ -1,0 +1,106 @@
+// A new kind of component is its own class and one line in the registry: the
+// engine's physics, content check, dump and drawing ask the component, so a
+// kind made here, in the test, takes part in all of them.
+#include <gtest/gtest.h>
+
+#include "engine_test_util.h"
+#include "platform/content_check.h"
+#include "platform/physics.h"
+#include "platform/registry.h"
+#include "platform/shape_check.h"
+
+namespace bw::test {
+namespace {
+
+// An upright triangle of side `side` around its object: a shape the engine has never seen.
+class TriangleCollider : public Collider {
+public:
+    static constexpr const char* kTypeName = "TriangleCollider";
+    const char* TypeName() const override { return kTypeName; }
+    float side = 2;
+    void Fields(FieldBinder& f) override {
+        Collider::Fields(f);
+        f("side", side);
+    }
+    void DescribeShape(Vec2 s, ShapeDesc& out) const override {
+        float h = side * 0.8660254f;  // the height of an equilateral triangle
+        out.kind = ShapeDesc::Kind::Polygon;
+        out.points = {{-side / 2 * s.x, -h / 3 * s.y}, {side / 2 * s.x, -h / 3 * s.y}, {0, 2 * h / 3 * s.y}};
+    }
+    std::string ShapeProblemAt(Vec2 s) const override {
+        return FieldProblem(*this, "side", SizeProblem("side", side * std::max(s.x, s.y)));
+    }
+};
+
+const bool kTriangleRegistered = Registry::Global().Add(
+    TriangleCollider::kTypeName, [] { return std::unique_ptr<Component>(std::make_unique<TriangleCollider>()); },
+    false);
+
+class ComponentKindsTest : public ::testing::Test {
+protected:
+    Engine engine{FixtureConfig()};
+
+    // A component of the new kind, made by name as content makes it.
+    TriangleCollider* Triangle(GameObject* on) {
+        auto c = Registry::Global().Create(TriangleCollider::kTypeName);
+        EXPECT_NE(c, nullptr);
+        auto* t = static_cast<TriangleCollider*>(c.get());
+        on->Attach(std::move(c));
+        return t;
+    }
+};
+
+TEST_F(ComponentKindsTest, ANewColliderShapeIsBuiltByThePhysicsAndFoundByThePointCast) {
+    ASSERT_TRUE(kTriangleRegistered);
+    GameObject* ramp = engine.CreateObject("Ramp");
+    ramp->localPosition = {0, -2, 0};
+    Triangle(ramp)->side = 4;
+    struct Case { Vec2 at; bool hit; };
+    const Case cases[] = {
+        {{0, -2}, true},      // its centre
+        {{0, -0.2f}, true},   // near its apex
+        {{1.6f, -2.5f}, true},
+        {{1.6f, -0.5f}, false},  // inside its bounding box, outside the slope
+        {{0, 0.5f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
+        Collider* hit = engine.physics().OverlapPoint(c.at);
+        EXPECT_EQ(hit != nullptr, c.hit);
+        if (hit) {
+            EXPECT_EQ(&hit->gameObject(), ramp);
+        }
+    }
+
+    // A ball dropped on the apex rolls off one side: a real solid, not a box.
+    GameObject* ball = engine.CreateObject("Ball");
+    ball->localPosition = {0.05f, 2, 0};
+    ball->Add<CircleCollider>()->radius = 0.25f;
+    ball->Add<RigidBody>();
+    RunFrames(engine, 120);
+    EXPECT_GT(ball->position().x, 0.5f) << "slid down the right-hand slope";
+}
+
+TEST_F(ComponentKindsTest, ANewColliderChecksItsOwnShapeInTheContentCheck) {
+    struct Case { float side; float scale; bool ok; };
+    const Case cases[] = {{2, 1, true}, {0.0001f, 1, false}, {2, 0.00001f, false}, {2, 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + " at scale " + std::to_string(c.scale));
+        GameObject* o = engine.CreateObject("Wedge");
+        o->localScale = {c.scale, c.scale};
+        Triangle(o)->side = c.side;
+        std::vector<ContentError> errors;
+        ContentCheck check{engine, "scenes/test.json", o->Path(), errors};
+        for (auto& comp : o->components()) comp->CheckContent(check);
+        if (c.ok) {
+            EXPECT_TRUE(errors.empty()) << errors.front().Text();
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].message.rfind("TriangleCollider.side: side: ", 0), 0u) << errors[0].message;
+        }
+        engine.DestroyImmediate(o);
+    }
+}
+
+}  // namespace
+}  // namespace bw::test
