@@ -13,7 +13,7 @@ MARKS = [(3.1, -1.22), (-1.06, -1.22), (1.48, -1.9), (-0.72, -2.44), (3.99, -2.4
 # The slab: centre and size (world units), corner radius.
 SLAB_C = (1.45, -1.83)
 SLAB_W, SLAB_H, SLAB_R = 7.4, 2.5, 0.55
-PAD = 0.12            # room around a picture for its outline
+PAD = 0.2             # room around a picture for its outline and shadow
 COLOURS = {"R": "#ee3b3b", "G": "#3cc24a", "W": "#f7f8fc"}
 
 
@@ -67,13 +67,25 @@ def piece_centre(i):
     return ((x0 + x1) / 2, (y0 + y1) / 2)
 
 
+def on_outline(p):
+    """True for a point on the slab's own outline (not on a cut)."""
+    cx, cy = SLAB_C
+    hw, hh, r = SLAB_W / 2, SLAB_H / 2, SLAB_R
+    dx, dy = abs(p[0] - cx), abs(p[1] - cy)
+    if dx > hw - 1e-3 or dy > hh - 1e-3:
+        return True
+    if dx > hw - r and dy > hh - r:
+        return math.hypot(dx - (hw - r), dy - (hh - r)) > r - 1e-2
+    return False
+
+
 def rubber_defs(a, colour, gid, top, bottom):
     white = colour == COLOURS["W"]
     lo = "#c3cbda" if white else a.shade(colour, 0.72)
     return (a.lin(gid, [(0, a.tint(colour, 0.35)), (0.45, colour), (1, lo)], 0, top, 0, bottom, units=True))
 
 
-def rubber(a, poly, colour, gid):
+def rubber(a, poly, colour, gid, cut_edges=False, guides=False):
     """A rubber shape: the outline in pixels, filled with the colour's gradient,
     inked, with a soft shine and a few pores. Returns (svg, pivot)."""
     ppu = a.PPU
@@ -87,21 +99,49 @@ def rubber(a, poly, colour, gid):
     defs += '<clipPath id="%sc"><polygon points="%s"/></clipPath>' % (gid, a.pts(px))
     b = '<polygon points="%s" fill="url(#%s)"/>' % (a.pts(px), gid)
     inner = ""
-    # Pores, placed on a fixed grid over the slab so pieces and slab agree.
-    for k in range(40):
-        wx = SLAB_C[0] - SLAB_W / 2 + 0.35 + (k * 0.61) % (SLAB_W - 0.7)
-        wy = SLAB_C[1] - SLAB_H / 2 + 0.35 + ((k * 0.37) % 1.0) * (SLAB_H - 0.9)
-        r = 0.035 + 0.02 * (k % 3)
-        inner += ('<circle cx="%s" cy="%s" r="%s" fill="%s" fill-opacity="0.22"/>'
+    # Pores, scattered over the slab the same way for every picture, so the
+    # pieces and the slab agree.
+    seed = 7
+    for k in range(34):
+        seed = (seed * 1103515245 + 12345) % 2147483648
+        u = seed / 2147483648.0
+        seed = (seed * 1103515245 + 12345) % 2147483648
+        v = seed / 2147483648.0
+        wx = SLAB_C[0] - SLAB_W / 2 + 0.35 + u * (SLAB_W - 0.7)
+        wy = SLAB_C[1] - SLAB_H / 2 + 0.3 + v * (SLAB_H - 0.85)
+        r = 0.03 + 0.018 * (k % 3)
+        inner += ('<circle cx="%s" cy="%s" r="%s" fill="%s" fill-opacity="0.18"/>'
                   % (a.n((wx - x0) * ppu), a.n((y1 - wy) * ppu), a.n(r * ppu), a.INK))
     # Shine along the slab's top.
     sy = (y1 - (SLAB_C[1] + SLAB_H / 2 - 0.22)) * ppu
     inner += ('<path d="M%s,%s H%s" stroke="#ffffff" stroke-width="%s" stroke-opacity="0.55" stroke-linecap="round"/>'
               % (a.n((SLAB_C[0] - SLAB_W / 2 + 0.5 - x0) * ppu), a.n(sy),
                  a.n((SLAB_C[0] + SLAB_W / 2 - 0.8 - x0) * ppu), a.n(0.1 * ppu)))
+    if guides:  # the lines the knife will follow, scored into the whole slab
+        for i in range(len(MARKS)):
+            cell = piece_outline(i)
+            for (p, q) in zip(cell, cell[1:] + cell[:1]):
+                if on_outline(p) and on_outline(q):
+                    continue
+                seg = (a.n((p[0] - x0) * ppu), a.n((y1 - p[1]) * ppu), a.n((q[0] - x0) * ppu), a.n((y1 - q[1]) * ppu))
+                inner += ('<path d="M%s,%s L%s,%s" stroke="%s" stroke-width="%s" stroke-opacity="0.3" '
+                          'stroke-linecap="round"/>' % (seg + (a.INK, a.n(0.3 * ppu))))
+                inner += ('<path d="M%s,%s L%s,%s" stroke="#ffffff" stroke-width="5" stroke-opacity="0.7" '
+                          'stroke-dasharray="14 12" stroke-linecap="round"/>' % seg)
+    if cut_edges:
+        for (p, q) in zip(poly, poly[1:] + poly[:1]):
+            if on_outline(p) and on_outline(q):
+                continue
+            inner += ('<path d="M%s,%s L%s,%s" stroke="%s" stroke-width="%s" stroke-opacity="0.5" '
+                      'stroke-linecap="round"/>'
+                      % (a.n((p[0] - x0) * ppu), a.n((y1 - p[1]) * ppu), a.n((q[0] - x0) * ppu),
+                         a.n((y1 - q[1]) * ppu), "#ffffff", a.n(0.16 * ppu)))
     b += '<g clip-path="url(#%sc)">%s</g>' % (gid, inner)
-    b += ('<polygon points="%s" fill="none" stroke="%s" stroke-width="8" stroke-linejoin="round"/>'
-          % (a.pts(px), a.INK))
+    b += ('<polygon points="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linejoin="round"/>'
+          % (a.pts(px), a.INK, 11 if cut_edges else 8))
+    if cut_edges:  # a loose piece casts a soft shadow on what lies under it
+        defs += a.drop_shadow("psh", 0, 7, 5, 0.4)
+        b = '<g filter="url(#psh)">%s</g>' % b
     return a.doc(w, h, b, defs)
 
 
@@ -128,11 +168,12 @@ def knife(a):
 
 def ring(a):
     """The target where the knife comes down: a dashed ring round a dot."""
-    s = 64
-    b = ('<circle cx="32" cy="32" r="24" fill="#ffffff" fill-opacity="0.35" stroke="#ffffff" stroke-width="6" '
-         'stroke-dasharray="9 7" stroke-linecap="round"/>'
-         '<circle cx="32" cy="32" r="24" fill="none" stroke="%s" stroke-width="2" stroke-opacity="0.5"/>'
-         '<circle cx="32" cy="32" r="6" fill="#ffffff" stroke="%s" stroke-width="3"/>' % (a.INK, a.INK))
+    s = 100
+    b = ('<circle cx="50" cy="50" r="38" fill="#ffffff" fill-opacity="0.3" stroke="%s" stroke-width="12" '
+         'stroke-opacity="0.55"/>'
+         '<circle cx="50" cy="50" r="38" fill="none" stroke="#ffffff" stroke-width="7" '
+         'stroke-dasharray="14 9" stroke-linecap="round"/>'
+         '<circle cx="50" cy="50" r="9" fill="#ffffff" stroke="%s" stroke-width="4"/>' % (a.INK, a.INK))
     return a.doc(s, s, b)
 
 
@@ -158,14 +199,39 @@ def board(a):
     return a.doc(w, h, b, defs)
 
 
+def lamp(a):
+    """A lamp hanging over the cutting board, with a soft cone of light."""
+    ppu = a.PPU
+    w, h = round(4.6 * ppu), round(5.2 * ppu)
+    cx = w / 2
+    shade_y = round(1.6 * ppu)
+    defs = (a.lin("cone", [(0, "#fff6c8", 0.55), (1, "#fff6c8", 0)])
+            + a.lin("sh", [(0, "#5ad1c2"), (1, "#1f9e8e")], 0, 0, 1, 0))
+    b = ('<polygon points="%s" fill="url(#cone)"/>'
+         % a.pts([(cx - 70, shade_y + 40), (cx + 70, shade_y + 40), (w, h), (0, h)]))
+    b += '<path d="M%s,0 V%s" stroke="%s" stroke-width="7"/>' % (a.n(cx), shade_y - 50, a.INK)
+    b += a.rrect(cx - 18, shade_y - 64, 36, 30, 8, 'fill="#c3cfdb" stroke="%s" stroke-width="5"' % a.INK)
+    b += ('<path d="M%s,%s Q%s,%s %s,%s L%s,%s Q%s,%s %s,%s Z" fill="url(#sh)" stroke="%s" stroke-width="7" '
+          'stroke-linejoin="round"/>'
+          % (a.n(cx - 40), shade_y - 36, a.n(cx), shade_y - 56, a.n(cx + 40), shade_y - 36,
+             a.n(cx + 96), shade_y + 34, a.n(cx), shade_y + 50, a.n(cx - 96), shade_y + 34, a.INK))
+    b += '<ellipse cx="%s" cy="%s" rx="44" ry="12" fill="#fff8d0" stroke="%s" stroke-width="5"/>' % (
+        a.n(cx), shade_y + 38, a.INK)
+    b += ('<path d="M%s,%s Q%s,%s %s,%s" fill="none" stroke="#ffffff" stroke-width="7" stroke-opacity="0.6" '
+          'stroke-linecap="round"/>' % (a.n(cx - 60), shade_y + 14, a.n(cx - 40), shade_y - 22, a.n(cx - 16), shade_y - 36))
+    return a.doc(w, h, b, defs), (0.5, 1.0)
+
+
 def sprites(add, art):
     slab = slab_outline()
     for code, colour in COLOURS.items():
-        add("l4_slab_" + code, rubber(art, slab, colour, "s"))
+        add("l4_slab_" + code, rubber(art, slab, colour, "s", guides=True))
         for i in range(5):
-            add("l4_piece%d_%s" % (i + 1, code), rubber(art, piece_outline(i), colour, "p"))
+            add("l4_piece%d_%s" % (i + 1, code), rubber(art, piece_outline(i), colour, "p", True))
     svg, pivot = knife(art)
     add("l4_knife", svg, pivot=pivot)
     add("l4_ring", ring(art))
     add("l4_slash", slash(art))
     add("l4_board", board(art))
+    svg, pivot = lamp(art)
+    add("l4_lamp", svg, pivot=pivot)
