@@ -39,6 +39,38 @@ wait 0.8
 shot $out/level2_end.png
 EOS
 
+# Level 3, releasing the balls: the gates closed, the balls in the polisher, all six in the tray.
+$game --headless --window 1280x720 --scene level3 --script - <<EOS
+wait 1
+shot $out/level3_start.png
+tap chock1
+wait 0.6
+tap chock2
+wait 3.4
+shot $out/level3_mid.png
+wait 4
+shot $out/level3_end.png
+EOS
+
+# Level 4, five cuts: the slab and the first knife, a knife coming down, five pieces.
+$game --headless --window 1280x720 --scene level4 --script - <<EOS
+wait 1
+shot $out/level4_start.png
+tap "Cut(Clone)"
+wait 5.2
+tap "Cut(Clone)"
+wait 5.2
+tap "Cut(Clone)"
+wait 0.32
+shot $out/level4_mid.png
+wait 4.9
+tap "Cut(Clone)"
+wait 5.2
+tap "Cut(Clone)"
+wait 5.6
+shot $out/level4_end.png
+EOS
+
 # Level 5, the dispenser: start, balls rolling, done.
 $game --headless --window 1280x720 --scene level5 --script - <<EOS
 wait 1.5
