@@ -448,7 +448,7 @@ def art_strip(code):
     b += shine(20, 12, w - 40, 8, 0.5)
     # Faint marks where the cuts go.
     for x in (px(1.45), px(2.55)):
-        b += '<path d="M%s,14 V%s" stroke="%s" stroke-opacity="0.35" stroke-width="4" stroke-dasharray="8 8"/>' % (
+        b += '<path d="M%s,10 V%s" stroke="%s" stroke-opacity="0.6" stroke-width="5" stroke-dasharray="9 7"/>' % (
             A.n(x), A.n(h - 14), A.INK)
     return A.doc(w, h, b, defs)
 
@@ -487,35 +487,34 @@ def art_column():
 
 
 def art_cut_ring():
-    s = round(px(0.72))
+    # Where to tap: a bright badge with a dashed cutting ring round it.
+    s = round(px(0.8))
     c = s / 2
-    defs = A.glow("gl", 4, "#ffffff", 0.9)
-    b = ('<circle cx="%s" cy="%s" r="%s" fill="#ffffff" fill-opacity="0.35" stroke="#ffffff" stroke-width="9" '
-         'stroke-dasharray="14 9" filter="url(#gl)"/>' % (A.n(c), A.n(c), A.n(c - 10)))
-    b += ('<circle cx="%s" cy="%s" r="%s" fill="none" stroke="%s" stroke-width="3" stroke-dasharray="14 9"/>'
-          % (A.n(c), A.n(c), A.n(c - 10), A.INK))
+    defs = A.rad("g", [(0, "#ffffff", 0.95), (0.7, "#fff4c2", 0.9), (1, "#ffd23f", 0.9)], 0.45, 0.4, 0.6) + A.glow("gl", 5, "#ffffff", 0.9)
+    b = '<circle cx="%s" cy="%s" r="%s" fill="url(#g)" %s filter="url(#gl)"/>' % (A.n(c), A.n(c), A.n(c - 12), outline(5))
+    b += ('<circle cx="%s" cy="%s" r="%s" fill="none" stroke="#ff7a1a" stroke-width="7" stroke-dasharray="12 8" '
+          'stroke-linecap="round"/>' % (A.n(c), A.n(c), A.n(c - 22)))
     return A.doc(s, s, b, defs)
 
 
 def art_scissors(opening):
     # A pair of scissors pointing up, the pivot at the picture's centre; `opening` in degrees.
-    s = round(px(0.62))
+    s = round(px(0.56))
     c = s / 2
-    defs = A.lin("m", [(0, "#ffffff"), (1, "#9fb0c2")]) + A.lin("h", [(0, "#ff8a7a"), (1, "#d93636")])
+    defs = A.lin("m", [(0, "#ffffff"), (1, "#a9b8c9")]) + A.lin("h", [(0, "#ff6b5a"), (1, "#c92a2a")])
     b = ""
     for side in (-1, 1):
         b += '<g transform="rotate(%s %s %s)">' % (A.n(side * opening / 2), A.n(c), A.n(c))
-        # Blade up from the pivot, handle and finger loop below it.
-        b += ('<path d="M%s,%s Q%s,%s %s,%s L%s,%s Z" fill="url(#m)" %s/>'
-              % (A.n(c - side * 7), A.n(c), A.n(c - side * 6), A.n(c - 26), A.n(c), A.n(8), A.n(c + side * 3), A.n(c), outline(3)))
-        b += ('<path d="M%s,%s L%s,%s" stroke="#d93636" stroke-width="8" stroke-linecap="round"/>'
-              % (A.n(c), A.n(c), A.n(c - side * 10), A.n(c + 16)))
-        b += ('<circle cx="%s" cy="%s" r="10" fill="none" stroke="url(#h)" stroke-width="7"/>'
-              % (A.n(c - side * 14), A.n(c + 24)))
-        b += ('<circle cx="%s" cy="%s" r="10" fill="none" stroke="%s" stroke-width="2" stroke-opacity="0.6"/>'
-              % (A.n(c - side * 14), A.n(c + 24), A.INK))
+        # A blade up from the pivot, a finger loop below it.
+        b += ('<path d="M%s,%s L%s,%s Q%s,%s %s,%s Z" fill="url(#m)" %s/>'
+              % (A.n(c - side * 8), A.n(c + 2), A.n(c - side * 1), A.n(5), A.n(c + side * 7), A.n(c - 12),
+                 A.n(c + side * 5), A.n(c + 2), outline(3.5)))
+        b += ('<ellipse cx="%s" cy="%s" rx="11" ry="13" fill="none" stroke="%s" stroke-width="11"/>'
+              % (A.n(c - side * 13), A.n(c + 22), A.INK))
+        b += ('<ellipse cx="%s" cy="%s" rx="11" ry="13" fill="none" stroke="url(#h)" stroke-width="6"/>'
+              % (A.n(c - side * 13), A.n(c + 22)))
         b += '</g>'
-    b += '<circle cx="%s" cy="%s" r="4.5" fill="#39415a"/>' % (A.n(c), A.n(c))
+    b += '<circle cx="%s" cy="%s" r="5" fill="#39415a"/>' % (A.n(c), A.n(c + 2))
     return A.doc(s, s, b, defs)
 
 
