@@ -16,6 +16,12 @@
 namespace bw {
 namespace {
 
+// "B1" to "B4": the pieces, by index 0 to 3.
+std::string PieceName(int i) {
+    static const char* const kNames[] = {"B1", "B2", "B3", "B4"};
+    return kNames[i];
+}
+
 EngineConfig GameConfig() {
     EngineConfig c;
     c.contentDir = BW_CONTENT_OUT;
@@ -40,14 +46,14 @@ public:
         GameObject* const fields[4] = {box->B1, box->B2, box->B3, box->B4};
         for (int i = 0; i < 4; ++i) {
             inside[i] = fields[i];
-            pieces[i] = engine.Find("B" + std::to_string(i + 1));
+            pieces[i] = engine.Find(PieceName(i));
             ASSERT_TRUE(inside[i] && pieces[i]);
         }
     }
     void Play(const std::string& script) { test::PlayScript(engine, script); }
     void Frames(int n) { test::RunFrames(engine, n); }
     // Drags piece `i` (0..3) into the box.
-    void Drop(int i) { Play("drag B" + std::to_string(i + 1) + " \"box open2\" 0.5"); }
+    void Drop(int i) { Play("drag " + PieceName(i) + " \"box open2\" 0.5"); }
     std::string SpriteOf(const GameObject* o) const {
         auto* r = o ? o->Get<SpriteRenderer>() : nullptr;
         return r ? r->sprite.name() : "(none)";
@@ -166,7 +172,7 @@ TEST(Level7Test, ABallGlidingHomeThroughTheBoxIsNotTaken) {
 // Each ball shows only the one of its own number in the box.
 TEST(Level7Test, EachBallShowsItsOwnNumberInTheBox) {
     for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE("B" + std::to_string(i + 1));
+        SCOPED_TRACE(PieceName(i));
         Level7 s;
         s.Arrive();
         s.Play("wait 0.3");
