@@ -134,6 +134,24 @@ TEST_F(ReparentTest, ColliderIsHitByThePointCastAtItsNewPlace) {
     EXPECT_EQ(HitAt({-1, 1}), "Ball");
 }
 
+// A parent scaled to nothing cannot keep the child's place or size: the child
+// keeps its own scale and lands on the parent, and nothing breaks.
+TEST_F(ReparentTest, AParentScaledToNothingIsHarmless) {
+    GameObject* flat = Make("Flat", {1, 1, 0}, 0, {0, 0});
+    GameObject* ball = Make("Ball", {3, 0, 0}, 0, {2, 2});
+    AddBox(ball, {1, 1});
+    engine.Frame(kDt);
+    ASSERT_TRUE(ball->SetParent(flat));
+    EXPECT_EQ(ball->localScale, Vec2(2, 2));
+    ExpectNear(ball->position(), {1, 1, 0});
+    RunFrames(engine, 2);
+    EXPECT_EQ(HitAt({3, 0}), "(nothing)") << "its shape went with it";
+    ASSERT_TRUE(ball->SetParent(nullptr));
+    ExpectNear(ball->position(), {1, 1, 0});
+    RunFrames(engine, 2);
+    EXPECT_TRUE(ball->activeInScene());
+}
+
 TEST_F(ReparentTest, AnInactiveNewParentDeactivatesTheChild) {
     GameObject* shelf = Make("Shelf", {5, 0, 0});
     shelf->SetActive(false);
