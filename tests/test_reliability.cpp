@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/app.h"
 #include "engine_test_util.h"
@@ -299,6 +300,43 @@ TEST(Demos, Level2AndLevel5FinishAtEveryFrameLength) {
             EXPECT_NE(run.engine.Find("Next"), nullptr) << "the level was finished";
         }
     }
+}
+
+// ---- the monkey and the fuzzer ----------------------------------------------------------
+// A slice of each in the suite (under the sanitizers in the test command's
+// second build); `tools/monkey --events 1000000` is the full size.
+
+Outcome Tool(const std::string& tool, const std::string& args) {
+    std::string tools = std::string(BW_TEST_FIXTURES) + "/../../tools/";
+    std::string cmd = "python3 " + tools + tool + " --exe " + BW_EXECUTABLE + " " + args + " 2>&1";
+    Outcome r{0, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {-1, "popen failed"};
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Jobs() {
+    long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+    return std::to_string(std::max(2L, cpus / 2));
+}
+
+TEST(Monkey, FiftyThousandRandomEventsKeepEveryInvariant) {
+    Outcome r = Tool("monkey", "--events 50000 --seed 10 --jobs " + Jobs());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("0 crashes, 0 sanitizer reports, 0 hangs, 0 broken invariants, 0 refused runs"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(Fuzz, FiveHundredMutantsOfTheContentAreRefusedOrPlaySoundly) {
+    Outcome r = Tool("fuzz", "--mutants 500 --seed 10 --jobs " + Jobs());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(", 0 failed;"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -20,10 +20,30 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
+namespace {
+// A part of a content message as it is printed: control characters written out,
+// and what content made endless (a name a megabyte long) cut short.
+std::string Printable(const std::string& s, size_t limit) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (out.size() >= limit) return out + "...";
+        auto ch = static_cast<unsigned char>(s[i]);
+        if (ch < 0x20 || ch == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
+            out += buf;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+}  // namespace
+
 std::string ContentError::Text() const {
-    std::string s = file;
-    if (!object.empty()) s += ": " + object;
-    return s + ": " + message;
+    std::string s = Printable(file, 400);
+    if (!object.empty()) s += ": " + Printable(object, 200);
+    return s + ": " + Printable(message, 600);
 }
 
 Engine::Engine(EngineConfig config)
