@@ -6,6 +6,9 @@
 #include "engine_test_util.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -299,6 +302,65 @@ TEST(CarSound, FollowsTheSwitchByVolumeThroughoutTheLevel) {
         EXPECT_EQ(s.Sound()->volume, want) << "after the departure too";
         s.Play("wait 4.5");
         EXPECT_EQ(s.Sound()->volume, want);
+    }
+}
+
+
+// ---- what the level expects of its scene -------------------------------------------------
+
+// The shipped content with the car's scene changed by one replacement.
+std::vector<std::string> CheckWithCarScene(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() /
+                   ("bw_car_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::remove_all(dir);
+    fs::copy(BW_CONTENT_OUT, dir, fs::copy_options::recursive);
+    fs::path scene = dir / "scenes" / "car.json";
+    std::ifstream in(scene);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    std::ofstream(scene) << text;
+    auto lines = CheckContentTree(dir.string());
+    fs::remove_all(dir);
+    return lines;
+}
+
+TEST(CarContent, TheCheckerNamesWhatTheTruckIsMissing) {
+    const struct {
+        const char *from, *to, *expected;
+    } cases[] = {
+        {R"("W2": "Car#1")", R"("W2": "Car")", "Car: CarScript.W2: the same joint as W1; name the second with \"#1\""},
+        {R"("W2": "Car#1")", R"("W2": "Car#2")", "CarScript.W2: object 'Car' has 2 WheelJoints, so #2 is out of range"},
+        {R"("B2": "box2")", R"("B2": "Dock")", "Car: CarScript.B2: the box must be named \"box2\", not \"Dock\""},
+        {R"({"name": "box3", "position": [-3.6, -2.425, 0], "components": [
+      {"type": "SpriteRenderer", "sprite": "car_box_R", "order": 30},
+      {"type": "BoxCollider", "trigger": true, "size": [1.2, 1.2]},)",
+         R"({"name": "box3", "position": [-3.6, -2.425, 0], "components": [
+      {"type": "SpriteRenderer", "sprite": "car_box_R", "order": 30},
+      {"type": "BoxCollider", "size": [1.2, 1.2]},)",
+         "box3: BoxDragScript: the BoxCollider of a draggable piece must be a trigger"},
+        {R"("children": [
+      {"name": "WheelFront")",
+         R"("children": [
+      {"name": "Spare"},
+      {"name": "WheelFront")",
+         "Car: CarScript: child 5 must carry a ParticleEmitter (the exhaust)"},
+        {R"("BB3": "Car/Load3",)", "", "Car: CarScript.BB3: not set"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        auto lines = CheckWithCarScene(c.from, c.to);
+        ASSERT_FALSE(lines.empty());
+        ASSERT_LE(lines.size(), 2u) << "one fault, one or two lines about it";
+        bool found = false;
+        for (auto& line : lines) {
+            found = found || line.find(c.expected) != std::string::npos;
+            EXPECT_NE(line.find("car.json"), std::string::npos) << line;
+        }
+        EXPECT_TRUE(found) << lines[0];
     }
 }
 
