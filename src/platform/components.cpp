@@ -5,6 +5,7 @@
 
 #include "behaviour.h"
 #include "content_check.h"
+#include "dump_writer.h"
 #include "engine.h"
 #include "physics.h"
 #include "shape_check.h"
@@ -129,6 +130,77 @@ void Camera::Fields(FieldBinder& f) {
     f("halfHeight", halfHeight);
     f("background", background);
 }
+
+// ---- the state dump -------------------------------------------------------------
+
+namespace {
+void NameOrNull(DumpWriter& w, const char* key, bool has, const std::string& name) {
+    if (has) w.Text(key, name);
+    else w.Null(key);
+}
+
+void Picture(DumpWriter& w, const Sprite& sprite, int order) {
+    if (w.Has("sprite")) return;
+    NameOrNull(w, "sprite", static_cast<bool>(sprite), sprite ? sprite.name() : std::string());
+    w.Int("order", order);
+}
+}  // namespace
+
+void SpriteRenderer::Dump(DumpWriter& w) const { Picture(w, sprite, order); }
+int SpriteRenderer::dumpRank() const { return dump_rank::kPicture; }
+
+void UiImage::Dump(DumpWriter& w) const { Picture(w, sprite, order); }
+int UiImage::dumpRank() const { return dump_rank::kUiPicture; }
+
+void Collider::Dump(DumpWriter& w) const {
+    if (!w.Has("collider")) w.Bool("collider", enabled());
+}
+int Collider::dumpRank() const { return dump_rank::kCollider; }
+
+void RigidBody::Dump(DumpWriter& w) const {
+    if (w.Has("body")) return;
+    w.Begin("body");
+    w.Text("type", type);
+    w.Text("constraints", constraints);
+    w.End();
+}
+int RigidBody::dumpRank() const { return dump_rank::kBody; }
+
+void Animator::Dump(DumpWriter& w) const {
+    if (w.Has("animator")) return;
+    w.Begin("animator");
+    w.Bool("enabled", enabled());
+    w.Text("trigger", lastTrigger);
+    w.End();
+}
+int Animator::dumpRank() const { return dump_rank::kAnimator; }
+
+void AudioSource::Dump(DumpWriter& w) const {
+    if (w.Has("audio")) return;
+    w.Begin("audio");
+    w.Bool("playing", isPlaying());
+    w.Number("volume", volume);
+    w.Bool("loop", loop);
+    NameOrNull(w, "clip", static_cast<bool>(clip), clip ? clip.name() : std::string());
+    w.Number("length", clip.length());
+    w.End();
+}
+int AudioSource::dumpRank() const { return dump_rank::kAudio; }
+
+void ParticleEmitter::Dump(DumpWriter& w) const {
+    if (!w.Has("particles")) w.Bool("particles", isPlaying());
+}
+int ParticleEmitter::dumpRank() const { return dump_rank::kParticles; }
+
+void UiButton::Dump(DumpWriter& w) const {
+    if (w.Has("button")) return;
+    w.Begin("button");
+    w.Text("behaviour", behaviour);
+    w.Text("operation", operation);
+    if (hasArgument) w.Text("argument", argument);
+    w.End();
+}
+int UiButton::dumpRank() const { return dump_rank::kButton; }
 
 // ---- colliders and bodies -----------------------------------------------------
 

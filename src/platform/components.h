@@ -20,6 +20,8 @@ public:
     static constexpr const char* kTypeName = "SpriteRenderer";
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
+    void Dump(DumpWriter& w) const override;
+    int dumpRank() const override;
 
     bw::Sprite sprite;
     int order = 0;
@@ -47,6 +49,8 @@ public:
     static constexpr const char* kTypeName = "UiImage";
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
+    void Dump(DumpWriter& w) const override;
+    int dumpRank() const override;
 
     bw::Sprite sprite;
     std::string anchor = "center";  // center, top, bottom, left, right, top-left, top-right, bottom-left, bottom-right
@@ -65,6 +69,8 @@ public:
     static constexpr const char* kTypeName = "UiButton";
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
+    void Dump(DumpWriter& w) const override;
+    int dumpRank() const override;
 
     GameObject* target = nullptr;
     std::string behaviour;
@@ -86,6 +92,8 @@ class Collider : public Component {
 public:
     ~Collider() override;
     void Fields(FieldBinder& f) override;
+    void Dump(DumpWriter& w) const override;
+    int dumpRank() const override;
 
     bool trigger = false;
     Vec2 offset;
@@ -163,6 +171,8 @@ public:
     static constexpr const char* kTypeName = "RigidBody";
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
+    void Dump(DumpWriter& w) const override;
+    int dumpRank() const override;
 
     std::string type = "dynamic";         // dynamic, kinematic, static (content: "bodyType")
     std::string constraints = "none";     // none, x, y, rotation, all, or a list "x,rotation"
@@ -235,6 +245,8 @@ public:
     static constexpr const char* kTypeName = "AudioSource";
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
+    void Dump(DumpWriter& w) const override;
+    int dumpRank() const override;
 
     AudioClip clip;
     float volume = 1;        // 0..1
@@ -272,6 +284,8 @@ public:
     Animator();
     ~Animator() override;
     void Fields(FieldBinder& f) override;
+    void Dump(DumpWriter& w) const override;
+    int dumpRank() const override;
 
     std::string controller;   // animation file name, without extension
     std::string lastTrigger;  // for the dump
@@ -312,6 +326,8 @@ public:
     ParticleEmitter();
     ~ParticleEmitter() override;
     void Fields(FieldBinder& f) override;
+    void Dump(DumpWriter& w) const override;
+    int dumpRank() const override;
 
     bw::Sprite sprite;
     bool playOnWake = true;

@@ -1,9 +1,12 @@
 #include "dump.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "behaviour.h"
 #include "components.h"
+#include "dump_writer.h"
 #include "engine.h"
 
 namespace bw {
@@ -64,6 +67,30 @@ private:
     ordered_json& out_;
 };
 
+// A component's part of its object's line, into the object's JSON.
+class JsonDumpWriter : public DumpWriter {
+public:
+    explicit JsonDumpWriter(ordered_json& object) : stack_{&object} {}
+    bool Has(const char* key) const override { return Top().contains(key); }
+    void Bool(const char* key, bool v) override { Top()[key] = v; }
+    void Int(const char* key, long long v) override { Top()[key] = v; }
+    void Number(const char* key, double v) override { Top()[key] = DumpNumber(v); }
+    void Text(const char* key, const std::string& v) override { Top()[key] = v; }
+    void Null(const char* key) override { Top()[key] = nullptr; }
+    void Begin(const char* key) override {
+        ordered_json& inner = Top()[key];
+        inner = ordered_json::object();
+        stack_.push_back(&inner);
+    }
+    void End() override {
+        if (stack_.size() > 1) stack_.pop_back();
+    }
+
+private:
+    std::vector<ordered_json*> stack_;
+    ordered_json& Top() const { return *stack_.back(); }
+};
+
 ordered_json DumpObject(GameObject& o) {
     ordered_json j;
     j["path"] = o.Path();
@@ -76,31 +103,18 @@ ordered_json DumpObject(GameObject& o) {
     j["ly"] = DumpNumber(o.localPosition.y);
     j["lz"] = DumpNumber(o.localPosition.z);
     j["rot"] = DumpNumber(o.localRotation);
-    if (auto* r = o.Get<SpriteRenderer>()) {
-        j["sprite"] = r->sprite ? ordered_json(r->sprite.name()) : nullptr;
-        j["order"] = r->order;
-    } else if (auto* u = o.Get<UiImage>()) {
-        j["sprite"] = u->sprite ? ordered_json(u->sprite.name()) : nullptr;
-        j["order"] = u->order;
-    }
-    if (auto* c = o.Get<Collider>()) j["collider"] = c->enabled();
-    if (auto* b = o.Get<RigidBody>()) j["body"] = {{"type", b->type}, {"constraints", b->constraints}};
-    if (auto* a = o.Get<Animator>()) j["animator"] = {{"enabled", a->enabled()}, {"trigger", a->lastTrigger}};
-    if (auto* s = o.Get<AudioSource>())
-        j["audio"] = {{"playing", s->isPlaying()},
-                      {"volume", DumpNumber(s->volume)},
-                      {"loop", s->loop},
-                      {"clip", s->clip ? ordered_json(s->clip.name()) : nullptr},
-                      {"length", DumpNumber(s->clip.length())}};
-    if (auto* p = o.Get<ParticleEmitter>()) j["particles"] = p->isPlaying();
-    if (auto* b = o.Get<UiButton>()) {
-        j["button"] = {{"behaviour", b->behaviour}, {"operation", b->operation}};
-        if (b->hasArgument) j["button"]["argument"] = b->argument;
-    }
+    // Each component writes its own part, in the order of its rank.
+    std::vector<const Component*> parts;
+    for (auto& c : o.components())
+        if (c->kind() != ComponentKind::Behaviour) parts.push_back(c.get());
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const Component* a, const Component* b) { return a->dumpRank() < b->dumpRank(); });
+    JsonDumpWriter writer(j);
+    for (const Component* c : parts) c->Dump(writer);
     ordered_json behaviours = ordered_json::array();
     for (auto& c : o.components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (!b) continue;
+        if (c->kind() != ComponentKind::Behaviour) continue;
+        auto* b = static_cast<Behaviour*>(c.get());
         ordered_json bj;
         bj["class"] = b->TypeName();
         bj["enabled"] = b->enabled();

@@ -30,6 +30,7 @@ namespace bw {
 class Engine;
 class GameObject;
 class FieldBinder;
+class DumpWriter;
 struct ContentCheck;
 
 // Something attached to a GameObject: a sprite renderer, a collider, a behaviour...
@@ -52,6 +53,10 @@ public:
     // sound shape, a button's operation, children by index, templates by name);
     // run by the content checker on every component, never in play.
     virtual void CheckContent(ContentCheck&) const {}
+    // What the state dump shows of this component on its object's line
+    // (dump_writer.h). Components write in order of their rank, lowest first.
+    virtual void Dump(DumpWriter&) const {}
+    virtual int dumpRank() const { return 100; }  // dump_rank::kOther
 
     GameObject& gameObject() const { return *owner_; }
     Engine& engine() const;
