@@ -302,6 +302,36 @@ TEST(Demos, Level2AndLevel5FinishAtEveryFrameLength) {
     }
 }
 
+// The game's own content with another build list; pictures and sounds are shared.
+class ReorderedGame {
+public:
+    explicit ReorderedGame(const std::string& buildJson) {
+        dir_ = fs::temp_directory_path() /
+               ("bw_rel_build_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (const auto& entry : fs::directory_iterator(BW_CONTENT_OUT))
+            if (entry.path().filename() != "build.json")
+                fs::create_symlink(entry.path(), dir_ / entry.path().filename());
+        std::ofstream(dir_ / "build.json") << buildJson;
+    }
+    ~ReorderedGame() { fs::remove_all(dir_); }
+    std::string dir() const { return dir_.string(); }
+
+private:
+    fs::path dir_;
+};
+
+// A game that goes round in a loop (here the two menus alone, the ball choice
+// leading back to the main menu) fails the autoplay instead of playing for ever.
+TEST(Autoplay, AGameThatLoopsWithoutEndFailsWithinTheRunLimit) {
+    ReorderedGame game(R"({"scenes": ["main_menu", "ball_choice"]})");
+    Outcome r = Execute("--autoplay --headless --content " + game.dir());
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("went round 4 scenes without finishing the game (2 in the build list)"), std::string::npos)
+        << r.out;
+}
+
 // ---- the monkey and the fuzzer ----------------------------------------------------------
 // A slice of each in the suite (under the sanitizers in the test command's
 // second build); `tools/monkey --events 1000000` is the full size.
