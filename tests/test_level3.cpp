@@ -226,5 +226,40 @@ TEST_F(Level3, TrayCountsABouncingBallOnceAndARenamedBallKeepsItsPicture) {
     EXPECT_EQ(other->name, "ball2");
 }
 
+
+// The layout does not hang on exact numbers: with the balls set down a little
+// off their places (a hair above the rail, a little along it, never touching
+// each other), all six still end in the tray and are counted.
+TEST(Level3Run, BallsSetDownSlightlyOffTheirPlacesStillAllReachTheTray) {
+    unsigned seed = 12345;
+    auto next = [&seed] {  // a small fixed sequence, the same on every run
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;  // 0..1
+    };
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        LevelSession s;
+        s.Arrive("level3");
+        s.Frames(1);
+        auto* level = s.Find("Polisher")->Get<Scene3Script>();
+        auto* tray = s.Find("tray")->Get<StrayS3Script>();
+        auto balls = level->Balls();
+        // Back along the rack from the front ball, so no two start in contact.
+        float along = (next() - 0.5f) * 0.04f;
+        for (GameObject* b : balls) {
+            Vec3 p = b->position();
+            b->SetPosition({p.x + along, p.y + 0.01f + next() * 0.03f - along * 0.3f, 0});
+            along -= next() * 0.02f;
+        }
+        s.Play("tap chock1\nwait 0.3\ntap chock2\nwait 12");
+        EXPECT_TRUE(s.Find("Next"));
+        for (GameObject* b : balls) {
+            EXPECT_EQ(b->name, "Ball");
+            EXPECT_TRUE(InTray(b)) << "a ball at (" << b->position().x << ", " << b->position().y << ")";
+        }
+        EXPECT_EQ(tray->Bcnt, 0);
+    }
+}
+
 }  // namespace
 }  // namespace bw
