@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 
 #include "app/bench_report.h"
+#include "engine_test_util.h"
+#include "platform/window.h"
 
 namespace bw::test {
 namespace {
@@ -142,6 +147,62 @@ TEST(BenchOptions, ProcessStartComesFromTheLauncherOrTheKernel) {
     ASSERT_EQ(r.code, 0) << r.out;
     double first = std::stod(r.out.substr(r.out.find("first_frame_ms=") + 15));
     EXPECT_GT(first, 1e12);
+}
+
+// The sound device opened alongside the start (on a worker thread): what was
+// started before it was open plays once it is, from its beginning, and what was
+// stopped meanwhile never plays. Without a device the game goes on silently,
+// on the clock.
+TEST(StartUp, SoundOpenedAlongsideStartsWhatPlayedMeanwhile) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EngineConfig config = FixtureConfig("present");
+    config.audio = CreateMixerAudio(false);
+    ASSERT_NE(config.audio, nullptr);
+    Engine e(std::move(config));
+    auto source = [&](const char* name, bool loop) {
+        auto* s = e.CreateObject(name)->Add<AudioSource>();
+        s->clip.asset = e.assets().FindClip("tone");
+        s->loop = loop;
+        return s;
+    };
+    AudioSource* music = source("Music", true);
+    AudioSource* cancelled = source("Cancelled", false);
+    music->Play();
+    cancelled->Play();
+    EXPECT_EQ(music->channel, -1) << "no device yet: nothing is on a channel";
+    cancelled->Stop();
+    // The device opens on its own thread: frames go on (no sleeping) until it is.
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int frames = 0;
+    while (music->channel < 0 && std::chrono::steady_clock::now() < giveUp) {
+        e.Frame(kDt);
+        ++frames;
+        std::this_thread::yield();
+    }
+    ASSERT_GE(music->channel, 0) << "the music never reached the mixer";
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(cancelled->channel, -1);
+    EXPECT_FALSE(cancelled->isPlaying());
+    // From here on it is the mixer's as usual.
+    music->Stop();
+    EXPECT_EQ(music->channel, -1);
+    EXPECT_GE(frames, 1);
+}
+
+TEST(StartUp, WithoutASoundDeviceTheClocksRunSilently) {
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    EngineConfig config = FixtureConfig("present");
+    config.audio = CreateMixerAudio(false);
+    ASSERT_NE(config.audio, nullptr) << "the backend is there at once, device or not";
+    Engine e(std::move(config));
+    auto* s = e.CreateObject("Beep")->Add<AudioSource>();
+    s->clip.asset = e.assets().FindClip("tone");
+    ASSERT_GT(s->clip.length(), 0.0f);
+    s->Play();
+    int frames = static_cast<int>(s->clip.length() / kDt) + 2;
+    RunFrames(e, frames);
+    EXPECT_FALSE(s->isPlaying()) << "the sound ended on the game clock";
+    EXPECT_EQ(s->channel, -1);
 }
 
 }  // namespace

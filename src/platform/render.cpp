@@ -474,6 +474,8 @@ bool sdl::WriteScreenshot(Engine& engine, const std::string& path, std::string& 
             return false;
         }
         t->scene = std::make_unique<SceneRenderer>(t->renderer);
+        // A first shot decodes the scene's pictures side by side, as a window does.
+        t->scene->UseDecoded(std::make_unique<PictureDecoder>(ScenePictures(engine)), engine.CurrentSceneIndex());
         slot = std::move(t);
     }
     slot->scene->Draw(engine);
