@@ -215,6 +215,26 @@ def silo(a):
     return a.doc(w, h, body, defs)
 
 
+def pipe(a):
+    """The supply pipe from the roof down into the polisher's cap."""
+    ppu = a.PPU
+    w, h = 60, round(7.8 * ppu)
+    defs = a.lin("p", [(0, "#f2f6fa"), (0.5, "#c3cfdb"), (1, "#8797ab")], 0, 0, 1, 0)
+    b = a.rrect(14, 0, 32, h, 8, 'fill="url(#p)" stroke="%s" stroke-width="5"' % a.INK)
+    for y in (0.12, 0.4, 0.68, 0.95):
+        b += a.rrect(6, y * h - 14, 48, 28, 8, 'fill="url(#p)" stroke="%s" stroke-width="5"' % a.INK)
+    b += a.rrect(20, 8, 6, h - 16, 3, 'fill="#ffffff" fill-opacity="0.7"')
+    return a.doc(w, h, b, defs)
+
+
+def bubble(a):
+    """A soap bubble from the polisher."""
+    defs = a.rad("b", [(0, "#ffffff", 0.1), (0.7, "#bff3ff", 0.35), (1, "#ffffff", 0.9)])
+    b = ('<circle cx="20" cy="20" r="17" fill="url(#b)" stroke="#ffffff" stroke-width="3"/>'
+         '<ellipse cx="14" cy="13" rx="5" ry="3" fill="#ffffff" transform="rotate(-35 14 13)"/>')
+    return a.doc(40, 40, b, defs)
+
+
 def sprites(add, art):
     add("l3_ball_raw", ball_raw(art))
     svg, pivot = flap(art)
@@ -226,3 +246,5 @@ def sprites(add, art):
     add("l3_tray", tray_back(art))
     add("l3_tray_front", tray_front(art))
     add("l3_silo", silo(art))
+    add("l3_pipe", pipe(art))
+    add("l3_bubble", bubble(art))
