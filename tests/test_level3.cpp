@@ -184,7 +184,7 @@ TEST_F(Level3, TrayCountsABouncingBallOnceAndARenamedBallKeepsItsPicture) {
     GameObject* ball = script->B1;
     auto* body = ball->Get<RigidBody>();
     body->SetType(BodyType::Dynamic);
-    body->SetConstraints("none");
+    body->SetConstraints(Constraints::None);
     auto* shape = ball->Get<Collider>();
     shape->bounciness = 0.9f;
     shape->Rebuild();
@@ -219,7 +219,7 @@ TEST_F(Level3, TrayCountsABouncingBallOnceAndARenamedBallKeepsItsPicture) {
 
     GameObject* other = script->B2;
     other->Get<RigidBody>()->SetType(BodyType::Dynamic);
-    other->Get<RigidBody>()->SetConstraints("none");
+    other->Get<RigidBody>()->SetConstraints(Constraints::None);
     other->SetPosition({inside.x, inside.y + 0.2f, 0});
     Frames(1);
     EXPECT_EQ(LevelSession::SpriteOf(other), "ball_W");

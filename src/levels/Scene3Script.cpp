@@ -88,7 +88,7 @@ void Scene3Script::ReleaseBalls() {
         auto* body = ball ? ball->Get<RigidBody>() : nullptr;
         if (!body) continue;
         body->SetType(BodyType::Dynamic);
-        body->SetConstraints("none");
+        body->SetConstraints(Constraints::None);
     }
 }
 
