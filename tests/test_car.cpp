@@ -281,6 +281,25 @@ TEST_F(Car, NextShowsTheFrameAfterTheThirdBoxAndTheTruckGoesFiveSecondsLater) {
     EXPECT_TRUE(Find("Next"));
 }
 
+// Leaving mid-drive (Back, Home, Retry) takes the truck down with its joints, and
+// coming back builds a whole new one.
+TEST_F(Car, LeavingMidDriveLeavesNoJointBehind) {
+    Arrive();
+    Play("wait 1");
+    ASSERT_EQ(engine.physics().JointCount(), 2);
+    int carIndex = engine.CurrentSceneIndex();
+    ASSERT_TRUE(engine.LoadSceneNow(1).empty());  // the ball choice
+    test::RunFrames(engine, 2);
+    EXPECT_EQ(engine.physics().JointCount(), 0);
+    EXPECT_FALSE(Find("Car"));
+    ASSERT_TRUE(engine.LoadSceneNow(carIndex).empty());
+    Play("wait 1");
+    EXPECT_EQ(engine.physics().JointCount(), 2);
+    GameObject* again = Find("Car");
+    ASSERT_TRUE(again);
+    EXPECT_LT(again->position().x, 14) << "the new truck drives in as the first did";
+}
+
 // Volume by switch: fixed once at the start; every play and stop after that happens regardless.
 TEST(CarSound, FollowsTheSwitchByVolumeThroughoutTheLevel) {
     for (bool music : {true, false}) {

@@ -115,9 +115,9 @@ EOS
 
 # The car level: the truck driving in, a box held over it, the loaded truck driving off.
 $game --headless --window 1280x720 --scene car --script - <<EOS
-wait 1.6
+wait 2.3
 shot $out/car_start.png
-wait 2
+wait 1.5
 press box1
 move -6 1
 move -2 3.2

@@ -85,6 +85,8 @@ def truck_body(art):
           % (n(X(-2.45)), n(Y(0.05)), n(0.15 * u), ink))
     # A yellow stripe along the cab.
     b += box_at(-2.2, -0.05, -0.35, 0.1, 0.05, 'fill="url(#trim)"')
+    # The exhaust pipe under the tail, where the puffs come out.
+    b += box_at(2.4, -0.95, 2.75, -0.76, 0.08, 'fill="#aab7c9" stroke="%s" stroke-width="5"' % ink)
     body = '<g filter="url(#sh)">%s</g>' % b
     return art.doc(w, h, body, defs)
 
@@ -115,8 +117,8 @@ def wheel(art):
     b = '<circle cx="%s" cy="%s" r="%s" fill="url(#tyre)" stroke="%s" stroke-width="7"/>' % (n(c), n(c), n(r - 4), ink)
     # Tread blocks round the rim, so a turning wheel shows it turns.
     for i in range(14):
-        b += ('<rect x="%s" y="%s" width="%s" height="%s" rx="4" fill="#1f2333" transform="rotate(%s %s %s)"/>'
-              % (n(c - 9), n(c - r + 2), 18, 16, n(i * 360 / 14), n(c), n(c)))
+        b += ('<rect x="%s" y="%s" width="%s" height="%s" rx="4" fill="#5d6580" transform="rotate(%s %s %s)"/>'
+              % (n(c - 9), n(c - r + 9), 18, 12, n(i * 360 / 14), n(c), n(c)))
     b += '<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="6"/>' % (n(c), n(c), n(r * 0.55), TRUCK_TRIM, ink)
     b += '<circle cx="%s" cy="%s" r="%s" fill="url(#hub)" stroke="%s" stroke-width="5"/>' % (n(c), n(c), n(r * 0.36), ink)
     for i in range(5):
@@ -207,7 +209,7 @@ def dock(art):
 def puff(art):
     """A soft round puff of exhaust."""
     s = 64
-    defs = art.rad("p", [(0, "#ffffff", 0.95), (0.6, "#e6ebf3", 0.85), (1, "#b8c2d3", 0)])
-    b = ('<circle cx="32" cy="34" r="30" fill="url(#p)"/>'
-         '<circle cx="22" cy="28" r="14" fill="#ffffff" fill-opacity="0.6"/>')
+    defs = art.rad("p", [(0, "#eef1f6", 1), (0.55, "#c4ccd9", 0.95), (0.85, "#8e9ab0", 0.8), (1, "#8e9ab0", 0)])
+    b = ('<circle cx="32" cy="33" r="30" fill="url(#p)"/>'
+         '<circle cx="23" cy="26" r="11" fill="#ffffff" fill-opacity="0.7"/>')
     return art.doc(s, s, b, defs)
