@@ -38,10 +38,18 @@ void Assets::LoadMetadata() {
     for (auto& [name, meta] : doc.items()) {
         float ppu = 128;
         Vec2 pivot{0.5f, 0.5f};
+        // A number of the table, when it is one and within [low, high].
+        auto number = [](const nlohmann::json& j, double low, double high, float& out) {
+            if (!j.is_number()) return;
+            double d = j.get<double>();
+            if (d >= low && d <= high) out = static_cast<float>(d);
+        };
         if (meta.is_object()) {
-            if (meta.contains("ppu") && meta["ppu"].is_number()) ppu = meta["ppu"].get<float>();
-            if (meta.contains("pivot") && meta["pivot"].is_array() && meta["pivot"].size() == 2)
-                pivot = {meta["pivot"][0].get<float>(), meta["pivot"][1].get<float>()};
+            if (meta.contains("ppu")) number(meta["ppu"], 1e-3, 1e6, ppu);
+            if (meta.contains("pivot") && meta["pivot"].is_array() && meta["pivot"].size() == 2) {
+                number(meta["pivot"][0], -1e3, 1e3, pivot.x);
+                number(meta["pivot"][1], -1e3, 1e3, pivot.y);
+            }
         }
         spriteMeta_[name] = {ppu, pivot};
     }
