@@ -21,7 +21,11 @@ if [ -f "$build/CMakeCache.txt" ]; then
 else
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBW_TESTS=OFF -DBW_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" -j "$(nproc)" --target ballworks ballworks_plain bench_workload content >/dev/null
+if ! cmake --build "$build" -j "$(nproc)" --target ballworks ballworks_plain bench_workload content >"$build/compare-build.log" 2>&1; then
+  tail -30 "$build/compare-build.log" >&2
+  echo "compare.sh: the build failed (log: $build/compare-build.log)" >&2
+  exit 1
+fi
 
 xvfb_pid=""
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
