@@ -129,5 +129,28 @@ TEST_F(Level4, TapsAwayFromTheMarkDoNothing) {
     EXPECT_EQ(Count("Cut(Clone)"), 1);
 }
 
+
+// The knife's thuds and the pop of a loose piece follow the sound switch:
+// full volume with the sound on, silent with it off; the level goes on either way.
+TEST(Level4Sound, ChopsAndPopsFollowTheSwitch) {
+    for (bool music : {true, false}) {
+        SCOPED_TRACE(music ? "sound on" : "sound off");
+        LevelSession s;
+        s.Arrive("level4", "W", "W", music);
+        s.Play("wait 0.5\ntap \"Cut(Clone)\"\nwait 0.3");
+        GameObject* thud = s.Find("Thud1");
+        ASSERT_TRUE(thud) << "the first chop's sound is on by now";
+        auto* chop = thud->Get<AudioSource>();
+        EXPECT_TRUE(chop->isPlaying());
+        EXPECT_EQ(chop->volume, music ? 1.0f : 0.0f);
+        s.Play("wait 2.8");
+        GameObject* pop = s.Find("Slab")->Child(0)->Child(0);
+        ASSERT_TRUE(pop && pop->activeInScene()) << "the piece pops as it comes loose";
+        EXPECT_EQ(pop->Get<AudioSource>()->volume, music ? 1.0f : 0.0f);
+        s.Play("wait 2.2");
+        EXPECT_TRUE(s.Find("Cut(Clone)")) << "the next mark comes either way";
+    }
+}
+
 }  // namespace
 }  // namespace bw
