@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/app.h"
 #include "app/autoplay.h"
 #include "frame/GlobalValue.h"
@@ -79,7 +81,9 @@ TEST(Screens, EveryEdgeShowsFinishedArtAtEveryAspect) {
             std::string error;
             ASSERT_TRUE(StartGame(engine, scene, error)) << error;
             for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60);
-            std::string path = ::testing::TempDir() + "bw_screen_" + scene + "_" + std::to_string(s.w) + ".png";
+            // Named by process too: several builds' suites may run side by side.
+            std::string path = ::testing::TempDir() + "bw_screen_" + std::to_string(getpid()) + "_" + scene + "_" +
+                               std::to_string(s.w) + ".png";
             ASSERT_TRUE(WriteScreenshot(engine, path, error)) << error;
             Picture pic;
             ASSERT_TRUE(ReadPictureRgba(path, pic.w, pic.h, pic.rgba));
@@ -93,13 +97,14 @@ TEST(Screens, EveryEdgeShowsFinishedArtAtEveryAspect) {
 }
 
 // The banner as the house-ad client draws it, in world units of the main
-// camera at the moment, on a screen of the given size.
+// camera at the moment, on a screen of the given height (its width follows
+// from the camera's view of the screen the engine has been given).
 struct Box {
     Vec2 lo, hi;
     bool Meets(const Box& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
 };
 
-Box BannerInWorld(const Camera& cam, int sw, int sh) {
+Box BannerInWorld(const Camera& cam, int sh) {
     float ui = static_cast<float>(sh) / kUiHeight;
     LocalAdOptions o;
     float bw = 320 * o.uiUnitsPerAdUnit * ui, bh = 50 * o.uiUnitsPerAdUnit * ui;
@@ -129,7 +134,7 @@ TEST(Screens, NothingToTapLiesUnderTheBanner) {
         if (!cam || engine.CurrentSceneIndex() < 2) continue;  // the menus lay out their own buttons
         for (const Screen& s : kScreens) {
             engine.SetScreenSize(s.w, s.h);
-            Box banner = BannerInWorld(*cam, s.w, s.h);
+            Box banner = BannerInWorld(*cam, s.h);
             for (GameObject* o : engine.Objects()) {
                 if (!o->activeInScene()) continue;
                 std::string what;
