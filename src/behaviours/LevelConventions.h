@@ -1,6 +1,11 @@
 // What every level script does the same way: picking the tapped object, the
 // hint hands, the end-of-level stars, painting sprites in the player's colour
 // and playing level sounds only while the sound is on.
+//
+// And one rule of the scenes: a draggable piece (DragPiece) goes where the
+// player's finger takes it, so all its colliders are triggers. It is pressed,
+// and reaches its target, without ever shoving a car, a wheel or a ball; the
+// content check refuses a piece with a solid collider.
 #pragma once
 
 #include <initializer_list>
