@@ -131,4 +131,78 @@ drag box2 Car 0.6
 wait 1.2
 shot $out/car_depart.png
 EOS
+
+# Level 1, the rubber machine: the start, the bowl filling, the machine at work
+# after the camera's pan, a cut, the tray with the new balls, the end.
+$game --headless --window 1280x720 --scene level1 --script - <<EOS
+wait 1
+shot $out/level1_start.png
+tap chock1
+wait 0.5
+tap chock2
+wait 4
+drag rubber1 bowl 0.5
+drag rubber2 bowl 0.5
+drag rubber3 bowl 0.5
+wait 0.6
+press rubber4
+move -5 1.8
+move -3.4 2.4
+wait 0.2
+shot $out/level1_filling.png
+move -1.3 2.3
+release
+drag rubber5 bowl 0.5
+drag rubber6 bowl 0.5
+drag rubber7 bowl 0.5
+drag rubber8 bowl 0.5
+drag rubber9 bowl 0.5
+drag rubber10 bowl 0.5
+wait 6.2
+shot $out/level1_machine.png
+wait 2.5
+tap Cut
+wait 3.1
+tap Cut
+wait 0.2
+shot $out/level1_cutting.png
+wait 2.9
+tap Cut
+wait 3.1
+tap Cut
+wait 3.1
+tap Cut
+wait 3.1
+tap Cut
+wait 3.1
+tap Cut
+wait 3.1
+tap Cut
+wait 3.1
+tap Cut
+wait 3.1
+tap Cut
+wait 3.1
+tap Cut
+wait 3.1
+tap Cut
+wait 3.1
+tap machinebutton
+wait 5.1
+tap machinebutton
+wait 1.2
+drag ball1 Stray 0.5
+drag ball2 Stray 0.5
+press ball3
+move 15 -0.2
+wait 0.2
+shot $out/level1_tray.png
+move 16.3 0.8
+release
+drag ball4 Stray 0.5
+drag ball5 Stray 0.5
+drag ball6 Stray 0.5
+wait 0.5
+shot $out/level1_end.png
+EOS
 echo "screenshots in $out"

@@ -615,6 +615,23 @@ def art_stand():
     return A.doc(w, h, '<g filter="url(#ds)">%s</g>' % b, defs)
 
 
+def art_crate():
+    # A box of finished balls waiting to be shipped.
+    w, h = round(px(1.2)), round(px(1.05))
+    defs = (A.lin("c", [(0, "#ffcf8a"), (1, "#e89a4c")]) + A.drop_shadow("ds", 0, 5, 4, 0.3)
+            + A.rad("ball", [(0, "#ffffff"), (1, "#ffd9c9")], 0.4, 0.35, 0.6))
+    b = A.rrect(6, 6, w - 12, h - 12, 14, 'fill="url(#c)" %s' % outline(6))
+    b += A.rrect(w / 2 - 16, 6, 32, h - 12, 0, 'fill="#ffffff" fill-opacity="0.35"')
+    b += A.rrect(16, 14, w - 32, 12, 6, 'fill="#ffffff" fill-opacity="0.3"')
+    b += '<circle cx="%s" cy="%s" r="22" fill="url(#ball)" %s/>' % (A.n(w / 2), A.n(h * 0.58), outline(4))
+    b += '<path d="M%s,%s h44" stroke="#ee3b3b" stroke-width="9" transform="translate(-22 0)"/>' % (A.n(w / 2), A.n(h * 0.58))
+    b += '<circle cx="%s" cy="%s" r="22" fill="none" %s/>' % (A.n(w / 2), A.n(h * 0.58), outline(4))
+    for x in (20, w - 20):
+        for y in (20, h - 20):
+            b += bolt(x, y, 4)
+    return A.doc(w, h, '<g filter="url(#ds)">%s</g>' % b, defs)
+
+
 # --------------------------------------------------------------------------
 # A spinning gear for RoundScript props
 
@@ -677,5 +694,6 @@ def sprites(add, art):
     add("l1_shelf", art_shelf())
     add("l1_tray", art_tray())
     add("l1_stand", art_stand())
+    add("l1_crate", art_crate())
     add("gear_orange", art_gear("#ffb020", 0.9))
     add("gear_teal", art_gear("#26b5a5", 0.9))
