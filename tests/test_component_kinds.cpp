@@ -104,3 +104,54 @@ TEST_F(ComponentKindsTest, ANewColliderChecksItsOwnShapeInTheContentCheck) {
 
 }  // namespace
 }  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+// Body types, constraints and anchors are typed values, named once in content.
+TEST(TypedChoices, NamesParseOnceAndReadBackTheSame) {
+    struct Case { const char* text; bool ok; const char* shown; };
+    const Case constraints[] = {
+        {"none", true, "none"}, {"x", true, "x"}, {"x, rotation", true, "x,rotation"},
+        {"rotation,x", true, "x,rotation"}, {"all", true, "all"}, {"x,y,rotation", true, "all"},
+        {"x,spin", false, ""}, {"", true, "none"},
+    };
+    for (const Case& c : constraints) {
+        SCOPED_TRACE(c.text);
+        Constraints v = Constraints::Y;
+        ASSERT_EQ(ParseChoice(c.text, v), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(ChoiceText(v), c.shown);
+            EXPECT_TRUE(v == c.text) << "a set equals any of its names";
+        } else {
+            EXPECT_EQ(v, Constraints::Y) << "a bad name leaves the value as it was";
+        }
+    }
+    const Case anchors[] = {{"top-right", true, "top-right"}, {"center", true, "center"}, {"Top", false, ""}};
+    for (const Case& c : anchors) {
+        SCOPED_TRACE(c.text);
+        Anchor a = Anchor::Bottom;
+        ASSERT_EQ(ParseChoice(c.text, a), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(ChoiceText(a), c.shown);
+        }
+    }
+}
+
+TEST(TypedChoices, ABodyFollowsItsTypedConstraintsAtOnce) {
+    Engine engine{FixtureConfig()};
+    GameObject* o = engine.CreateObject("Crate");
+    o->Add<BoxCollider>();
+    RigidBody* body = o->Add<RigidBody>();
+    EXPECT_FALSE(body->freezeX() || body->freezeY() || body->freezeRotation());
+    EXPECT_TRUE(body->SetConstraints("x,rotation"));
+    EXPECT_TRUE(body->freezeX() && body->freezeRotation() && !body->freezeY());
+    EXPECT_FALSE(body->SetConstraints("sideways"));
+    EXPECT_EQ(body->constraints, Constraints(5)) << "unchanged by a name that is not one";
+    RunFrames(engine, 30);
+    EXPECT_NEAR(o->position().x, 0, 1e-4f);
+    EXPECT_LT(o->position().y, -0.5f) << "free to fall";
+}
+
+}  // namespace
+}  // namespace bw::test

@@ -336,7 +336,7 @@ TEST_F(PresentTest, UiImagesAnchorToTheScreenAndScaleWithItsHeight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.anchor) + " at " + std::to_string(int(c.w)) + "x" + std::to_string(int(c.h)));
-        img.anchor = c.anchor;
+        ASSERT_TRUE(ParseChoice(c.anchor, img.anchor));
         img.offset = c.offset;
         ScreenRect r = UiRect(img, c.w, c.h);
         EXPECT_NEAR(r.x, c.expect.x, 1e-2);

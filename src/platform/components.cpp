@@ -160,8 +160,8 @@ int Collider::dumpRank() const { return dump_rank::kCollider; }
 void RigidBody::Dump(DumpWriter& w) const {
     if (w.Has("body")) return;
     w.Begin("body");
-    w.Text("type", type);
-    w.Text("constraints", constraints);
+    w.Text("type", ChoiceText(type));
+    w.Text("constraints", ChoiceText(constraints));
     w.End();
 }
 int RigidBody::dumpRank() const { return dump_rank::kBody; }
@@ -282,38 +282,24 @@ std::string EdgeCollider::ShapeProblemAt(Vec2 s) const {
     return FieldProblem(*this, "points", ChainProblem(Placed(points, s, Scaled(offset, s))));
 }
 
-static bool HasWord(const std::string& list, const char* word) {
-    std::stringstream ss(list);
-    std::string item;
-    while (std::getline(ss, item, ',')) {
-        item.erase(std::remove(item.begin(), item.end(), ' '), item.end());
-        if (item == word || item == "all") return true;
-    }
-    return false;
+bool operator==(Constraints c, const std::string& names) {
+    Constraints named = Constraints::None;
+    return ParseChoice(names, named) && named == c;
 }
-
-BodyType RigidBody::bodyType() const {
-    if (type == "kinematic") return BodyType::Kinematic;
-    if (type == "static") return BodyType::Static;
-    return BodyType::Dynamic;
-}
-const RigidBody::Frozen& RigidBody::ParsedConstraints() const {
-    if (frozen_.parsed != constraints) {
-        frozen_ = {constraints, HasWord(constraints, "x"), HasWord(constraints, "y"), HasWord(constraints, "rotation")};
-    }
-    return frozen_;
-}
-bool RigidBody::freezeX() const { return ParsedConstraints().x; }
-bool RigidBody::freezeY() const { return ParsedConstraints().y; }
-bool RigidBody::freezeRotation() const { return ParsedConstraints().rotation; }
 
 void RigidBody::SetType(BodyType t) {
-    type = t == BodyType::Kinematic ? "kinematic" : t == BodyType::Static ? "static" : "dynamic";
+    type = t;
     engine().physics().RebuildBody(gameObject());
 }
-void RigidBody::SetConstraints(const std::string& c) {
+void RigidBody::SetConstraints(Constraints c) {
     constraints = c;
     engine().physics().RebuildBody(gameObject());
+}
+bool RigidBody::SetConstraints(const std::string& names) {
+    Constraints c = constraints;
+    if (!ParseChoice(names, c)) return false;
+    SetConstraints(c);
+    return true;
 }
 Vec2 RigidBody::velocity() const { return engine().physics().Velocity(gameObject()); }
 void RigidBody::SetVelocity(Vec2 v) { engine().physics().SetVelocity(gameObject(), v); }
@@ -412,33 +398,28 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 
 // ---- UI ----------------------------------------------------------------------
 
+Vec2 AnchorPoint(Anchor anchor) {
+    // In the order of Anchor's values.
+    static const Vec2 kPoints[] = {{0.5f, 0.5f}, {0.5f, 0}, {0.5f, 1}, {0, 0.5f}, {1, 0.5f},
+                                   {0, 0},       {1, 0},    {0, 1},    {1, 1}};
+    int i = static_cast<int>(anchor);
+    return i >= 0 && i < static_cast<int>(std::size(kPoints)) ? kPoints[i] : Vec2{0.5f, 0.5f};
+}
+
 bool UiAnchor(const char* name, Vec2& out) {
-    static const std::pair<const char*, Vec2> kAnchors[] = {
-        {"center", {0.5f, 0.5f}},   {"top", {0.5f, 0}},         {"bottom", {0.5f, 1}},
-        {"left", {0, 0.5f}},        {"right", {1, 0.5f}},       {"top-left", {0, 0}},
-        {"top-right", {1, 0}},      {"bottom-left", {0, 1}},    {"bottom-right", {1, 1}},
-    };
-    for (auto& [n, v] : kAnchors)
-        if (std::string(n) == name) {
-            out = v;
-            return true;
-        }
-    return false;
+    Anchor a = Anchor::Center;
+    if (!name || !ParseChoice(name, a)) return false;
+    out = AnchorPoint(a);
+    return true;
 }
 
 ScreenRect UiRect(const UiImage& image, float screenW, float screenH) {
-    Vec2 a{0.5f, 0.5f};
-    UiAnchor(image.anchor.c_str(), a);
+    Vec2 a = AnchorPoint(image.anchor);
     float scale = screenH / kUiHeight;
     float cx = a.x * screenW + image.offset.x * scale;
     float cy = a.y * screenH - image.offset.y * scale;
     float w = image.size.x * scale, h = image.size.y * scale;
     return {cx - w / 2, cy - h / 2, w, h};
-}
-
-void UiImage::CheckContent(ContentCheck& c) const {
-    Vec2 a;
-    if (!UiAnchor(anchor.c_str(), a)) c.Fail("UiImage.anchor: unknown anchor '" + anchor + "'");
 }
 
 void UiButton::CheckContent(ContentCheck& c) const {

@@ -42,6 +42,15 @@ public:
     int order = 0;
 };
 
+// The point of the screen a UiImage hangs from.
+enum class Anchor { Center, Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight };
+template <>
+struct ChoiceNames<Anchor> {
+    static constexpr const char* names[] = {"center",   "top",       "bottom",      "left",        "right",
+                                            "top-left", "top-right", "bottom-left", "bottom-right"};
+    static constexpr bool flags = false;
+};
+
 // Screen-space picture, anchored to a point of the screen and scaled with its height.
 // UI units: the screen is 1080 units high whatever its pixel size.
 class UiImage : public Component {
@@ -53,13 +62,11 @@ public:
     int dumpRank() const override;
 
     bw::Sprite sprite;
-    std::string anchor = "center";  // center, top, bottom, left, right, top-left, top-right, bottom-left, bottom-right
+    Anchor anchor = Anchor::Center;
     Vec2 offset;                    // UI units from the anchor, y up
     Vec2 size{100, 100};            // UI units
     Color color;
     int order = 0;                  // among UI images; higher on top
-
-    void CheckContent(ContentCheck& c) const override;  // a known anchor
 };
 
 // Makes a UiImage on the same object a button that runs a behaviour's
@@ -164,6 +171,21 @@ public:
 };
 
 enum class BodyType { Dynamic, Kinematic, Static };
+template <>
+struct ChoiceNames<BodyType> {
+    static constexpr const char* names[] = {"dynamic", "kinematic", "static"};
+    static constexpr bool flags = false;
+};
+
+// The motions a body is held still in: a set of bits.
+enum class Constraints { None = 0, X = 1, Y = 2, Rotation = 4, All = 7 };
+template <>
+struct ChoiceNames<Constraints> {
+    static constexpr const char* names[] = {"x", "y", "rotation"};
+    static constexpr bool flags = true;
+};
+// True when `c` is the set that content would name `names` ("none", "x,rotation").
+bool operator==(Constraints c, const std::string& names);
 
 // Simulated motion for the colliders of its object.
 class RigidBody : public Component {
@@ -174,32 +196,25 @@ public:
     void Dump(DumpWriter& w) const override;
     int dumpRank() const override;
 
-    std::string type = "dynamic";         // dynamic, kinematic, static (content: "bodyType")
-    std::string constraints = "none";     // none, x, y, rotation, all, or a list "x,rotation"
+    BodyType type = BodyType::Dynamic;          // content: "bodyType"
+    Constraints constraints = Constraints::None;  // content: "none", "x", "y", "rotation", "all", "x,rotation"
     float gravityScale = 1;
     float linearDamping = 0;
     float angularDamping = 0.05f;
 
     RigidBody() : Component(ComponentKind::RigidBody) {}
 
-    BodyType bodyType() const;
-    bool freezeX() const;
-    bool freezeY() const;
-    bool freezeRotation() const;
-
-private:
-    struct Frozen {
-        std::string parsed;
-        bool x = false, y = false, rotation = false;
-    };
-    mutable Frozen frozen_;  // `constraints` as last parsed
-    const Frozen& ParsedConstraints() const;
-
-public:
+    BodyType bodyType() const { return type; }
+    bool freezeX() const { return Frozen(Constraints::X); }
+    bool freezeY() const { return Frozen(Constraints::Y); }
+    bool freezeRotation() const { return Frozen(Constraints::Rotation); }
 
     // Run-time changes, applied to the simulation at once.
     void SetType(BodyType t);
-    void SetConstraints(const std::string& c);
+    void SetConstraints(Constraints c);
+    // The same from a content-style name ("x,rotation"); false, and nothing
+    // changes, for a name that is not one.
+    bool SetConstraints(const std::string& names);
     Vec2 velocity() const;
     void SetVelocity(Vec2 v);
 
@@ -207,6 +222,9 @@ protected:
     void OnAttached() override;
     void OnLiveChanged(bool live) override;
     void OnRemoved() override;
+
+private:
+    bool Frozen(Constraints axis) const { return (static_cast<int>(constraints) & static_cast<int>(axis)) != 0; }
 };
 
 struct JointImpl;

@@ -421,6 +421,18 @@ protected:
             errors_.push_back({file_, object_,
                                type_ + "." + n + ": no sound '" + Shown(name) + "' (sounds/" + Shown(name) + ".ogg or .wav)"});
     }
+    // A named choice, parsed here once: play never reads the name again.
+    void Choice(const char* n, const ChoiceSlot& c) override {
+        auto* j = Take(n);
+        if (!j) return;
+        int value = 0;
+        if (!j->is_string() || !ParseChoice(c, j->get<std::string>(), value)) {
+            std::string given = j->is_string() ? "'" + Shown(j->get<std::string>()) + "'" : Shown(j->dump());
+            errors_.push_back({file_, object_, type_ + "." + n + ": unknown value " + given + " (one of " + ChoiceList(c) + ")"});
+            return;
+        }
+        c.assign(c.slot, value);
+    }
 
 private:
     const json& node_;

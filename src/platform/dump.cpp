@@ -62,6 +62,7 @@ protected:
     }
     void SpriteRef(const char* n, bw::Sprite& v) override { out_[n] = v ? ordered_json(v.name()) : nullptr; }
     void Clip(const char* n, AudioClip& v) override { out_[n] = v ? ordered_json(v.name()) : nullptr; }
+    void Choice(const char* n, const ChoiceSlot& c) override { out_[n] = ChoiceText(c, c.value); }
 
 private:
     ordered_json& out_;

@@ -535,6 +535,7 @@ protected:
     void Points(const char*, std::vector<bw::Vec2>&) override {}
     void SpriteRef(const char*, bw::Sprite&) override {}
     void Clip(const char*, AudioClip&) override {}
+    void Choice(const char*, const ChoiceSlot&) override {}
     void Object(const char*, GameObject*& v) override {
         if (v && v->destroyed()) v = nullptr;
     }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -25,7 +26,63 @@
 
 namespace bw {
 
-enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Points, Object, Component, Sprite, Clip };
+enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Points, Object, Component, Sprite, Clip, Choice };
+
+// A field that takes one of a closed set of named values (an enum), parsed once
+// when content is loaded; an unknown name is a content error, never a silent
+// default. Give the enum its names beside it:
+//
+//   template <> struct ChoiceNames<BodyType> {
+//       static constexpr const char* names[] = {"dynamic", "kinematic", "static"};
+//       static constexpr bool flags = false;
+//   };
+//
+// `names` are in the order of the values 0, 1, 2... With `flags` the value is a
+// set of bits, bit i named names[i]: content writes "x,rotation", "none" for
+// the empty set and "all" for every bit.
+template <class E>
+struct ChoiceNames;
+
+struct ChoiceSlot {
+    const char* const* names = nullptr;
+    int count = 0;
+    bool flags = false;
+    int value = 0;                              // the field's value now
+    void (*assign)(void* slot, int value) = nullptr;
+    void* slot = nullptr;
+};
+
+// The value named by `text` (false when no name fits), and the name of a value.
+bool ParseChoice(const ChoiceSlot& choice, const std::string& text, int& value);
+std::string ChoiceText(const ChoiceSlot& choice, int value);
+// The names a content file may use, for messages: "dynamic, kinematic or static".
+std::string ChoiceList(const ChoiceSlot& choice);
+
+template <class E>
+ChoiceSlot ChoiceOf(E& field) {
+    using Names = ChoiceNames<E>;
+    ChoiceSlot c;
+    c.names = Names::names;
+    c.count = static_cast<int>(std::size(Names::names));
+    c.flags = Names::flags;
+    c.value = static_cast<int>(field);
+    c.assign = [](void* slot, int v) { *static_cast<E*>(slot) = static_cast<E>(v); };
+    c.slot = &field;
+    return c;
+}
+
+template <class E>
+bool ParseChoice(const std::string& text, E& out) {
+    int v = 0;
+    if (!ParseChoice(ChoiceOf(out), text, v)) return false;
+    out = static_cast<E>(v);
+    return true;
+}
+
+template <class E>
+std::string ChoiceText(E value) {
+    return ChoiceText(ChoiceOf(value), static_cast<int>(value));
+}
 
 // A reference to a component of a given class on another object.
 struct ComponentSlot {
@@ -51,6 +108,11 @@ public:
     void operator()(const char* n, GameObject*& v) { Object(n, v); }
     void operator()(const char* n, bw::Sprite& v) { SpriteRef(n, v); }
     void operator()(const char* n, AudioClip& v) { Clip(n, v); }
+    template <class E>
+        requires std::is_enum_v<E> && requires { ChoiceNames<E>::names; }
+    void operator()(const char* n, E& v) {
+        Choice(n, ChoiceOf(v));
+    }
     template <class C>
         requires std::is_base_of_v<Component, C>
     void operator()(const char* n, C*& v) {
@@ -76,6 +138,7 @@ protected:
     virtual void ComponentRef(const char* name, const ComponentSlot& slot) = 0;
     virtual void SpriteRef(const char* name, bw::Sprite& v) = 0;
     virtual void Clip(const char* name, AudioClip& v) = 0;
+    virtual void Choice(const char* name, const ChoiceSlot& choice) = 0;
 };
 
 class OperationBinder {

@@ -7,6 +7,7 @@ namespace bw {
 
 class Engine;
 class UiImage;
+enum class Anchor;
 
 constexpr float kUiHeight = 1080;  // UI units from the bottom to the top of any screen
 
@@ -18,7 +19,8 @@ struct ScreenRect {
 
 ScreenRect UiRect(const UiImage& image, float screenW, float screenH);
 ScreenRect UiRect(const UiImage& image, const Engine& engine);
-// Anchor point of the named anchor, normalised (0,0 top-left). False if unknown.
+// Anchor point of an anchor, normalised (0,0 top-left); and of a named one, false if unknown.
+Vec2 AnchorPoint(Anchor anchor);
 bool UiAnchor(const char* name, Vec2& out);
 
 }  // namespace bw
