@@ -135,6 +135,7 @@ int RunFramesHeadless(Engine& engine, const Options& options) {
 }  // namespace
 
 int RunApp(const Options& options) {
+    if (!options.headless && !options.check) PreloadMedia();
     auto problems = CheckContentTree(options.content);
     if (options.check || !problems.empty()) {
         for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 #include "audio.h"
 
@@ -78,6 +79,14 @@ const MediaApi* Media(std::string* why) {
     }
     if (!s.api && why) *why = "cannot load the window and sound library: " + s.why;
     return s.api;
+}
+
+void PreloadMedia() {
+#if !defined(BW_MEDIA_STATIC)
+    // Detached: loading takes the loader's own lock, so even a game that quits
+    // at once (broken content) only waits for it at exit.
+    std::thread([] { Media(); }).detach();
+#endif
 }
 
 bool MediaLoaded() {

@@ -31,6 +31,10 @@ struct WindowOptions {
 // code; with no display it says so in one line and returns 1.
 int RunWindow(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& beforeFrame);
 
+// Starts loading the window and sound library in the background, so a window's
+// start-up checks and loads its content meanwhile. The calls below wait for it.
+void PreloadMedia();
+
 // Makes sure a display can show the window; false with the reason when not.
 bool OpenDisplay(std::string& why);
 // The one line a player sees when there is no display.
