@@ -200,6 +200,7 @@ TEST(BadInput, OptionValuesAreCheckedBeforeAnythingRuns) {
         {"--headless --frame-time 1/0", "--frame-time needs seconds"},
         {"--headless --frame-time 0.5", "--frame-time needs seconds"},
         {"--headless --frame-time nan", "--frame-time needs seconds"},
+        {"--frame-time 1/120", "--frame-time is for headless runs"},
         {"--colour " + std::string(5000, 'R'), "--colour must be R, G, W or WR, not 'RRRR"},
     };
     for (const Case& c : cases) {

@@ -193,6 +193,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = "--script runs headless: add --headless";
         return false;
     }
+    if (o.frameTime != Options().frameTime && !o.headless) {
+        error = "--frame-time is for headless runs (a window keeps real time): add --headless";
+        return false;
+    }
     if (o.scene && !o.headless) {
         error = "--scene is for headless runs: add --headless";
         return false;
