@@ -207,10 +207,7 @@ def silo(a):
           % (a.n(40), a.n(tank_bottom - 10), a.n(w - 30), a.n(tank_bottom - 10), a.n(ox + 40), a.n(oy - 30),
              a.n(ox - 40), a.n(oy - 30), a.INK))
     b += a.rrect(ox - 52, oy - 40, 104, 36, 12, 'fill="url(#trim)" stroke="%s" stroke-width="7"' % a.INK)
-    # Legs.
-    for lx in (60, w * 0.5):
-        b += a.rrect(lx - 12, tank_bottom - 10, 24, h - tank_bottom + 10, 8,
-                     'fill="#5b6882" stroke="%s" stroke-width="5"' % a.INK)
+    # (It stands on steel legs of its own in the scene, like the rail's.)
     body = '<g filter="url(#sh)">%s</g>' % b
     return a.doc(w, h, body, defs)
 
