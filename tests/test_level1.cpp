@@ -4,7 +4,10 @@
 // and the motion props (RotateScript, CameraMove, RoundScript) on their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -19,6 +22,7 @@
 #include "levels/Scene1Script.h"
 #include "levels/StrayScript.h"
 #include "platform/ui.h"
+#include "platform/window.h"
 
 namespace bw {
 namespace {
@@ -293,6 +297,47 @@ TEST_F(Level1, PickingFollowsThePannedCameraAndButtonsStayPut) {
     }
     Play("click Retry\nwait 1");  // and they still work: Retry goes back to the ball choice
     EXPECT_EQ(engine.CurrentSceneIndex(), 1);
+}
+
+// After the pan the far end of the machine fills every phone screen: no edge of
+// the picture is one flat colour (bare background or a plain band).
+TEST(Level1Screens, NoBareEdgeAfterThePanAtAnyAspect) {
+    const struct {
+        int w, h;
+    } screens[] = {{1024, 768}, {1280, 720}, {844, 390}, {1680, 720}};
+    for (auto& sc : screens) {
+        SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+        test::LevelSession s;
+        s.engine.SetScreenSize(sc.w, sc.h);
+        s.Arrive("level1");
+        s.Frames(1);
+        s.engine.mainCamera()->gameObject().Get<CameraMove>()->IsGo = true;
+        s.Play("wait 2");
+        ASSERT_EQ(s.engine.mainCamera()->gameObject().position().x, 12);
+        std::string path = ::testing::TempDir() + "bw_level1_pan_" + std::to_string(sc.w) + ".png", error;
+        ASSERT_TRUE(WriteScreenshot(s.engine, path, error)) << error;
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgba;
+        ASSERT_TRUE(ReadPictureRgba(path, w, h, rgba));
+        std::remove(path.c_str());
+        // The share of a strip, 3% of the screen deep, taken by its most common colour.
+        auto flatness = [&](int x0, int y0, int x1, int y1) {
+            std::map<std::uint32_t, int> count;
+            int all = 0, most = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x, ++all) {
+                    const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                    most = std::max(most, ++count[(p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3)]);
+                }
+            return static_cast<double>(most) / all;
+        };
+        // Each edge's middle half, so that a roof or floor band across a corner cannot hide bare wall.
+        int dx = std::max(4, w * 3 / 100), dy = std::max(4, h * 3 / 100);
+        EXPECT_LT(flatness(0, h / 4, dx, h * 3 / 4), 0.97) << "left";
+        EXPECT_LT(flatness(w - dx, h / 4, w, h * 3 / 4), 0.97) << "right";
+        EXPECT_LT(flatness(w / 4, 0, w * 3 / 4, dy), 0.97) << "top";
+        EXPECT_LT(flatness(w / 4, h - dy, w * 3 / 4, h), 0.97) << "bottom";
+    }
 }
 
 // ---- the bowl -------------------------------------------------------------------------
