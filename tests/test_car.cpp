@@ -281,6 +281,21 @@ TEST_F(Car, NextShowsTheFrameAfterTheThirdBoxAndTheTruckGoesFiveSecondsLater) {
     EXPECT_TRUE(Find("Next"));
 }
 
+// The car is the last level: its Next leads back to the main menu, after the full-screen ad.
+TEST_F(Car, NextOnTheLastLevelLeadsToTheMainMenu) {
+    Arrive();
+    ASSERT_EQ(engine.CurrentSceneIndex() + 1, static_cast<int>(engine.buildList().size())) << "the car comes last";
+    DriveIn();
+    Play("frames 1");
+    for (const char* box : {"box1", "box2", "box3"}) Load(box);
+    Play("wait 1\nclick Next\nframes 2");
+    if (engine.ads() && engine.ads()->Blocking()) Play("ad close\nframes 1");
+    Play("wait 1");
+    EXPECT_EQ(engine.CurrentSceneIndex(), 0);
+    EXPECT_FALSE(Find("Car"));
+    EXPECT_EQ(engine.physics().JointCount(), 0);
+}
+
 // Leaving mid-drive (Back, Home, Retry) takes the truck down with its joints, and
 // coming back builds a whole new one.
 TEST_F(Car, LeavingMidDriveLeavesNoJointBehind) {
