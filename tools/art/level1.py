@@ -85,21 +85,28 @@ def art_rubber(kind):
     return A.doc(w, h, '<g filter="url(#sh)">%s</g>' % b, defs)
 
 
-# A lump of rubber in the bowl at fill stage k (0 to 5): heaped higher each time.
+# The rubber in the bowl at fill stage k (0 to 5), drawn on the bowl's own
+# canvas and clipped to its inside, so it sits between the back and the rim.
 def art_fill(k):
-    w, h = round(px(2.2)), round(px(1.2))
-    top = h - 18 - k * 17
-    defs = A.lin("f", [(0, "#6d7489"), (1, "#2c303c")])
-    d = ("M10,%s Q%s,%s %s,%s Q%s,%s %s,%s L%s,%s L10,%s Z"
-         % (A.n(h - 4), A.n(w * 0.25), A.n(top - 6), A.n(w * 0.5), A.n(top),
-            A.n(w * 0.75), A.n(top + 6), A.n(w - 10), A.n(h - 4), A.n(w - 10), A.n(h - 2), A.n(h - 2)))
-    b = '<path d="%s" fill="url(#f)" %s/>' % (d, outline(5))
-    for i in range(k + 2):
-        cx = 30 + (i * 53) % (w - 60)
-        cy = max(top + 14, h - 14 - (i % 3) * 9)
+    w, h = round(px(BOWL_W)), round(px(BOWL_H))
+    inner_top, inner_bottom = 30, h - 8
+    level = inner_bottom - (k + 1) * (inner_bottom - inner_top) / 6.4
+    defs = (A.lin("f", [(0, "#767d92"), (1, "#2c303c")], 0, level - 20, 0, h, units=True)
+            + '<clipPath id="in"><path d="%s"/></clipPath>' % hopper_path(w, h))
+    bump = 16 + k * 2
+    d = ("M0,%s Q%s,%s %s,%s Q%s,%s %s,%s L%s,%s L0,%s Z"
+         % (A.n(level + 6), A.n(w * 0.25), A.n(level - bump * 0.4), A.n(w * 0.5), A.n(level - bump),
+            A.n(w * 0.75), A.n(level - bump * 0.4), A.n(w), A.n(level + 6), A.n(w), A.n(h), A.n(h)))
+    b = '<g clip-path="url(#in)">'
+    b += '<path d="%s" fill="url(#f)" %s/>' % (d, outline(5))
+    for i in range(3 + k * 2):
+        cx = w * 0.3 + ((i * 61) % 100) / 100 * w * 0.4
+        cy = level + 8 + ((i * 37) % 60)
         b += '<circle cx="%s" cy="%s" r="5" fill="#23262f" fill-opacity="0.5"/>' % (A.n(cx), A.n(cy))
     b += ('<path d="M%s,%s Q%s,%s %s,%s" fill="none" stroke="#ffffff" stroke-opacity="0.3" stroke-width="7" '
-          'stroke-linecap="round"/>' % (A.n(w * 0.3), A.n(top + 10), A.n(w * 0.45), A.n(top + 2), A.n(w * 0.6), A.n(top + 6)))
+          'stroke-linecap="round"/>' % (A.n(w * 0.36), A.n(level - bump * 0.3), A.n(w * 0.45), A.n(level - bump * 0.85),
+                                          A.n(w * 0.55), A.n(level - bump * 0.8)))
+    b += '</g>'
     return A.doc(w, h, b, defs)
 
 
@@ -221,7 +228,7 @@ def art_chock():
 
 
 # The gauge face: a dial from green to red with the stop peg's place marked.
-GAUGE_R = 0.62
+GAUGE_R = 0.75
 
 
 def art_gauge():
@@ -250,7 +257,7 @@ def art_gauge():
     return A.doc(s, s, '<g filter="url(#ds)">%s</g>' % b, defs)
 
 
-NEEDLE_LEN = 0.5
+NEEDLE_LEN = 0.6
 
 
 def art_needle():
