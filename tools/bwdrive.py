@@ -102,6 +102,8 @@ class Result:
         if self.sanitizer():
             line = next((l for l in self.err.splitlines() if any(m in l for m in SANITIZER_MARKS)), "")
             return "sanitizer report: " + line.strip()[:200]
+        if self.err.startswith("cannot run"):
+            return first_line(self.err)
         if self.code < 0:
             return "killed by signal %d" % -self.code
         if self.code >= 128:
@@ -121,6 +123,8 @@ def run(exe, args, stdin_text="", timeout=120):
         p = subprocess.run([exe] + args, input=stdin_text.encode(), capture_output=True, timeout=timeout,
                            env=environment())
         return Result(p.returncode, p.stdout.decode(errors="replace"), p.stderr.decode(errors="replace"))
+    except OSError as e:  # the executable is being rebuilt, or is gone
+        return Result(-1, "", "cannot run %s: %s" % (exe, e))
     except subprocess.TimeoutExpired as e:
         return Result(-9, (e.stdout or b"").decode(errors="replace"), (e.stderr or b"").decode(errors="replace"),
                       timed_out=True)
