@@ -211,6 +211,7 @@ void PictureDecoder::Work() {
         j.done = true;
         j.ready.notify_all();
     }
+    SDL_TLSCleanup();  // SDL's own per-thread data (its error text) goes with the thread
 }
 
 bool PictureDecoder::Has(const std::string& path) const {

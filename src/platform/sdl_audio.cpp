@@ -160,6 +160,7 @@ class LateMixerAudio : public AudioBackend {
 public:
     LateMixerAudio() : opener_([this] {
         opened_ = OpenDevice();
+        SDL_TLSCleanup();  // SDL's own per-thread data (its error text) goes with the thread
         done_.store(true, std::memory_order_release);
     }) {}
 
