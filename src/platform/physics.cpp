@@ -169,7 +169,7 @@ struct Physics::Impl : public b2ContactListener {
     void AddFixture(ColliderImpl& ci, b2Body* body) {
         Collider& c = *ci.collider;
         Vec2 s = WorldScale(c.gameObject());
-        if (!ShapeProblem(c, s).empty()) return;  // unsound at this scale: the content check names such shapes
+        if (!PhysicsCanBuild(c, s)) return;  // unsound at this scale: the content check names such shapes
         b2FixtureDef fd;
         fd.isSensor = c.trigger;
         fd.density = c.density;

@@ -27,6 +27,10 @@ std::string ShapeProblem(const Collider& c, Vec2 worldScale);
 std::string FieldProblem(const Collider& c, const char* field, const std::string& why);
 // A size in world units out of the range the physics builds well, naming `field`.
 std::string SizeProblem(const char* field, float size);
+// What the physics may build at run time, where a scale can pass through zero
+// (an object that grows in): boxes and circles too small are built at the
+// smallest size, but nothing huge, non-finite, welded or concave reaches it.
+bool PhysicsCanBuild(const Collider& c, Vec2 worldScale);
 // The same for a convex polygon and for an edge chain, already in world units.
 std::string PolygonProblem(const std::vector<Vec2>& points);
 std::string ChainProblem(const std::vector<Vec2>& points);
