@@ -8,7 +8,7 @@
 # Without a display it draws under Xvfb. Takes about a minute.
 #
 #   bench/compare.sh [BUILD_DIR]        (default: build-bench)
-#   FRAMES=600 REPS=3 bench/compare.sh
+#   FRAMES=600 REPS=3 VERBOSE=1 bench/compare.sh   (VERBOSE: every run's figures too)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build-bench}"
@@ -91,6 +91,11 @@ for name in order:  # warm-up: caches, the GL driver, page cache
 for rep in range(reps):
     for name in (order if rep % 2 == 0 else order[::-1]):
         results[name].append(run(name))
+
+if os.environ.get("VERBOSE"):
+    for name in order:
+        print("%-15s first %s  mean %s" % (name, " ".join("%.1f" % r["first_frame_ms"] for r in results[name]),
+                                            " ".join("%.2f" % r["mean_ms"] for r in results[name])))
 
 def med(name, key):
     return statistics.median(r[key] for r in results[name])
