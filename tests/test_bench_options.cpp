@@ -114,6 +114,8 @@ TEST(BenchOptions, BadValuesAreOneClearErrorAndExitTwo) {
         {"--headless --frames 99999999999", "--frames needs a whole number of frames, 1 or more"},
         {"--headless --frames", "--frames needs a number of frames"},
         {"--headless --frames 3 --bench-out", "--bench-out needs a file"},
+        {"--headless --frames 3 --script -", "--frames runs the game headless on its own, without --script"},
+        {"--headless --autoplay --frames 3", "--frames runs the game headless on its own, without --autoplay"},
         {"--headless --frames 3 --bench-out ''", "--bench-out needs a file name"},
         {"--headless --frames 3 " + kWorkload + " --bench-out /nonexistent/dir/out.txt",
          "cannot write the benchmark figures to /nonexistent/dir/out.txt"},

@@ -197,6 +197,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = "--frame-time is for headless runs (a window keeps real time): add --headless";
         return false;
     }
+    if (o.frames && o.headless && (o.script || o.autoplay)) {
+        error = std::string("--frames runs the game headless on its own, without ") + (o.script ? "--script" : "--autoplay");
+        return false;
+    }
     if (o.scene && !o.headless) {
         error = "--scene is for headless runs: add --headless";
         return false;
