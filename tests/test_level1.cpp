@@ -500,11 +500,18 @@ TEST_F(Level1, TwelveCutPointsInTheirPlacesThenTheButtonHand) {
         ExpectHand(false);
         Play("tap " + std::to_string(touch.x) + " " + std::to_string(touch.y));  // again: nothing
         EXPECT_EQ(S().Cutcnt, i);
+        // Held by its id: a destroyed object is freed at the end of its frame.
+        std::uint64_t id = point->id();
+        auto exists = [&] {
+            for (GameObject* o : engine.Objects())
+                if (o->id() == id) return true;
+            return false;
+        };
         Play("wait 2.9");
         EXPECT_FALSE(LiveCut()) << "the next one comes 3 s after the cut";
-        EXPECT_FALSE(point->destroyed());
+        EXPECT_TRUE(exists());
         Play("wait 0.1");
-        EXPECT_TRUE(point->destroyed()) << "the tapped cut point goes 3 s after its cut";
+        EXPECT_FALSE(exists()) << "the tapped cut point goes 3 s after its cut";
         EXPECT_EQ(Find("Ru1") != nullptr, i >= 6);
         EXPECT_EQ(ballM->Child(1)->activeSelf(), i < 6);
         EXPECT_EQ(Find("Ru2") != nullptr, i >= 12);
