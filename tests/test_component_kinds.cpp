@@ -3,11 +3,17 @@
 // kind made here, in the test, takes part in all of them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine_test_util.h"
+#include "platform/automation.h"
 #include "platform/content_check.h"
+#include "platform/draw_list.h"
+#include "platform/dump_writer.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 #include "platform/shape_check.h"
+#include "platform/window.h"
 
 namespace bw::test {
 namespace {
@@ -151,6 +157,98 @@ TEST(TypedChoices, ABodyFollowsItsTypedConstraintsAtOnce) {
     RunFrames(engine, 30);
     EXPECT_NEAR(o->position().x, 0, 1e-4f);
     EXPECT_LT(o->position().y, -0.5f) << "free to fall";
+}
+
+}  // namespace
+}  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+// A marker that shows as a plain square of its colour and tells the dump how big it is.
+class Marker : public Component {
+public:
+    static constexpr const char* kTypeName = "Marker";
+    const char* TypeName() const override { return kTypeName; }
+    float size = 1;  // world units
+    Color color{1, 0, 1, 1};
+    int order = 0;
+    void Fields(FieldBinder& f) override {
+        f("size", size);
+        f("color", color);
+        f("order", order);
+    }
+    void Draw(DrawList& list) const override {
+        if (!list.camera()) return;
+        Vec3 at = list.camera()->WorldToScreenPoint(gameObject().position());
+        float px = size * list.camera()->PixelsPerUnit();
+        DrawQuad q;
+        q.color = color;
+        q.fill = true;
+        q.fillX = at.x - px / 2;
+        q.fillY = at.y - px / 2;
+        q.fillW = q.fillH = px;
+        list.World(order, gameObject().position().z, q);
+    }
+    void Dump(DumpWriter& w) const override {
+        w.Begin("marker");
+        w.Number("size", size);
+        w.End();
+    }
+};
+
+const bool kMarkerRegistered = Registry::Global().Add(
+    Marker::kTypeName, [] { return std::unique_ptr<Component>(std::make_unique<Marker>()); }, false);
+
+TEST(NewDrawable, ANewComponentIsDrawnAmongTheSpritesAndShownInTheDump) {
+    ASSERT_TRUE(kMarkerRegistered);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Engine engine{FixtureConfig()};
+    GameObject* camera = engine.CreateObject("Main Camera");
+    camera->localPosition = {0, 0, -10};
+    camera->Add<Camera>()->background = {0, 0, 0, 1};
+    struct Case { const char* name; Vec2 at; int order; Color color; };
+    const Case cases[] = {
+        {"Low", {0, 0}, 1, {1, 0, 0, 1}},   // under the high one where they overlap
+        {"High", {0.5f, 0}, 2, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        GameObject* o = engine.CreateObject(c.name);
+        o->localPosition = {c.at.x, c.at.y, 0};
+        auto made = Registry::Global().Create(Marker::kTypeName);
+        ASSERT_NE(made, nullptr);
+        auto* m = static_cast<Marker*>(made.get());
+        m->order = c.order;
+        m->color = c.color;
+        o->Attach(std::move(made));
+    }
+    RunFrames(engine, 1);
+
+    std::string path = ::testing::TempDir() + "new_drawable.png", error;
+    ASSERT_TRUE(WriteScreenshot(engine, path, error)) << error;
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(ReadPictureRgba(path, w, h, rgba));
+    auto red = [&](Vec2 world) {
+        Vec3 s = engine.mainCamera()->WorldToScreenPoint({world.x, world.y, 0});
+        return rgba[(static_cast<size_t>(s.y) * static_cast<size_t>(w) + static_cast<size_t>(s.x)) * 4];
+    };
+    auto blue = [&](Vec2 world) {
+        Vec3 s = engine.mainCamera()->WorldToScreenPoint({world.x, world.y, 0});
+        return rgba[(static_cast<size_t>(s.y) * static_cast<size_t>(w) + static_cast<size_t>(s.x)) * 4 + 2];
+    };
+    EXPECT_GT(red({-0.3f, 0}), 200) << "the low marker where it is alone";
+    EXPECT_GT(blue({0.25f, 0}), 200) << "the high marker over the low one";
+    EXPECT_LT(red({0.25f, 0}), 50);
+    EXPECT_LT(red({3, 3}) + blue({3, 3}), 20) << "the background elsewhere";
+
+    std::ostringstream out;
+    ScriptPlayer player;
+    ASSERT_TRUE(player.LoadText("dump\n", error)) << error;
+    std::ostringstream err;
+    ASSERT_EQ(RunScriptHeadless(engine, player, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find(R"("name":"High","active":true)"), std::string::npos);
+    EXPECT_NE(out.str().find(R"("marker":{"size":1.0})"), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ class Collider;
 
 class Behaviour : public Component {
 public:
-    Behaviour() : Component(ComponentKind::Behaviour) {}
+    using KindClass = Behaviour;
+    static constexpr ComponentKind kKind = ComponentKind::Behaviour;
+    Behaviour() : Component(kKind) {}
 
     // Button operations that content can bind to UI buttons.
     virtual void Operations(OperationBinder&) {}

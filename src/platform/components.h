@@ -17,8 +17,13 @@ namespace bw {
 // Pictures are drawn by `order` (higher on top), then nearer depth, then scene order.
 class SpriteRenderer : public Component {
 public:
+    using KindClass = SpriteRenderer;
+    static constexpr ComponentKind kKind = ComponentKind::Sprite;
+    SpriteRenderer() : Component(kKind) {}
     static constexpr const char* kTypeName = "SpriteRenderer";
     const char* TypeName() const override { return kTypeName; }
+    void Draw(DrawList& list) const override;
+    const SpriteAsset* picture() const override { return sprite.asset; }
     void Fields(FieldBinder& f) override;
     void Dump(DumpWriter& w) const override;
     int dumpRank() const override;
@@ -35,6 +40,7 @@ class LineRenderer : public Component {
 public:
     static constexpr const char* kTypeName = "LineRenderer";
     const char* TypeName() const override { return kTypeName; }
+    void Draw(DrawList& list) const override;
     void Fields(FieldBinder& f) override;
 
     std::vector<Vec2> points;
@@ -55,8 +61,13 @@ struct ChoiceNames<Anchor> {
 // UI units: the screen is 1080 units high whatever its pixel size.
 class UiImage : public Component {
 public:
+    using KindClass = UiImage;
+    static constexpr ComponentKind kKind = ComponentKind::UiImage;
+    UiImage() : Component(kKind) {}
     static constexpr const char* kTypeName = "UiImage";
     const char* TypeName() const override { return kTypeName; }
+    void Draw(DrawList& list) const override;
+    const SpriteAsset* picture() const override { return sprite.asset; }
     void Fields(FieldBinder& f) override;
     void Dump(DumpWriter& w) const override;
     int dumpRank() const override;
@@ -73,6 +84,9 @@ public:
 // operation, found by class name on the `target` object, when tapped.
 class UiButton : public Component {
 public:
+    using KindClass = UiButton;
+    static constexpr ComponentKind kKind = ComponentKind::UiButton;
+    UiButton() : Component(kKind) {}
     static constexpr const char* kTypeName = "UiButton";
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
@@ -97,6 +111,9 @@ struct ColliderImpl;
 // only reports overlaps. Without a RigidBody the collider follows its object.
 class Collider : public Component {
 public:
+    using KindClass = Collider;
+    static constexpr ComponentKind kKind = ComponentKind::Collider;
+    Collider() : Component(kKind) {}
     ~Collider() override;
     void Fields(FieldBinder& f) override;
     void Dump(DumpWriter& w) const override;
@@ -190,6 +207,8 @@ bool operator==(Constraints c, const std::string& names);
 // Simulated motion for the colliders of its object.
 class RigidBody : public Component {
 public:
+    using KindClass = RigidBody;
+    static constexpr ComponentKind kKind = ComponentKind::RigidBody;
     static constexpr const char* kTypeName = "RigidBody";
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
@@ -297,6 +316,8 @@ struct AnimatorState;
 // Enabling it plays the default state; triggers move between states.
 class Animator : public Component {
 public:
+    using KindClass = Animator;
+    static constexpr ComponentKind kKind = ComponentKind::Animator;
     static constexpr const char* kTypeName = "Animator";
     const char* TypeName() const override { return kTypeName; }
     Animator();
@@ -339,8 +360,12 @@ struct Particle {
 // Emits sprite particles from its object.
 class ParticleEmitter : public Component {
 public:
+    using KindClass = ParticleEmitter;
+    static constexpr ComponentKind kKind = ComponentKind::Particles;
     static constexpr const char* kTypeName = "ParticleEmitter";
     const char* TypeName() const override { return kTypeName; }
+    void Draw(DrawList& list) const override;
+    const SpriteAsset* picture() const override { return sprite.asset; }
     ParticleEmitter();
     ~ParticleEmitter() override;
     void Fields(FieldBinder& f) override;
@@ -391,6 +416,9 @@ std::vector<std::string> CheckAnimationFile(Assets& assets, const std::string& c
 // (halfHeight * 16/9 units either side) is never cut.
 class Camera : public Component {
 public:
+    using KindClass = Camera;
+    static constexpr ComponentKind kKind = ComponentKind::Camera;
+    Camera() : Component(kKind) {}
     static constexpr const char* kTypeName = "Camera";
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;

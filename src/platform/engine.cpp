@@ -189,7 +189,7 @@ void Engine::DestroyComponent(Component* component) {
         return;
     componentsToDestroy_.push_back(component);
     // A collider leaves the simulation and tap picking now, not at the frame's end.
-    if (auto* c = dynamic_cast<Collider*>(component)) physics_->RemoveCollider(*c);
+    if (auto* c = GameObject::As<Collider>(component)) physics_->RemoveCollider(*c);
 }
 
 void Engine::DestroyNow(GameObject* object) {
@@ -202,7 +202,7 @@ void Engine::DestroyNow(GameObject* object) {
     object->destroyed_ = true;
     if (wasLive) ObjectLiveChanged(*object, false);
     for (auto& c : object->components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (auto* b = GameObject::As<Behaviour>(c.get())) {
             KillRoutines(b);
             if (object->created_) b->OnDestroy();
         }
@@ -270,13 +270,13 @@ void Engine::ObjectLiveChanged(GameObject& object, bool live) {
     for (size_t i = 0; i < object.components_.size(); ++i) object.components_[i]->UpdateLive();
     if (!live)
         for (auto& c : object.components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) KillRoutines(b);
+            if (auto* b = GameObject::As<Behaviour>(c.get())) KillRoutines(b);
 }
 
 void Engine::RunCreate(GameObject& object) {
     for (size_t i = 0; i < object.components_.size(); ++i) {
         if (object.destroyed_ || !object.activeInScene()) return;
-        if (auto* b = dynamic_cast<Behaviour*>(object.components_[i].get())) b->OnCreate();
+        if (auto* b = GameObject::As<Behaviour>(object.components_[i].get())) b->OnCreate();
     }
 }
 
@@ -398,7 +398,7 @@ void Engine::RouteInput() {
                 GameObject& o = c->gameObject();
                 pressedId_ = o.id();
                 for (size_t i = 0; i < o.components_.size(); ++i)
-                    if (auto* b = dynamic_cast<Behaviour*>(o.components_[i].get()); b && b->IsLive())
+                    if (auto* b = GameObject::As<Behaviour>(o.components_[i].get()); b && b->IsLive())
                         b->OnPointerDown();
             }
         }
@@ -418,12 +418,12 @@ void Engine::RouteInput() {
     if (GameObject* o = FindById(pressedId_)) {
         if (input_.PointerHeld())
             for (size_t i = 0; i < o->components_.size(); ++i)
-                if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()); b && b->IsLive())
+                if (auto* b = GameObject::As<Behaviour>(o->components_[i].get()); b && b->IsLive())
                     b->OnPointerDrag();
         if (input_.PointerReleased()) {
             pressedId_ = 0;
             for (size_t i = 0; i < o->components_.size(); ++i)
-                if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()); b && b->IsLive())
+                if (auto* b = GameObject::As<Behaviour>(o->components_[i].get()); b && b->IsLive())
                     b->OnPointerUp();
         }
     } else if (!input_.PointerHeld()) {
@@ -452,7 +452,7 @@ void Engine::ClickButton(UiButton& button) {
     GameObject* target = button.target ? button.target : &button.gameObject();
     if (target->destroyed()) return;
     for (auto& c : target->components_) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
+        auto* b = GameObject::As<Behaviour>(c.get());
         if (!b || button.behaviour != b->TypeName()) continue;
         InvokeOperation(*b, button.operation, button.hasArgument ? &button.argument : nullptr);
         return;
@@ -507,7 +507,7 @@ void Engine::DeliverContact(const Contact& c) {
     auto deliver = [&](Collider& self, Collider& other) {
         GameObject& o = self.gameObject();
         for (size_t i = 0; i < o.components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o.components_[i].get());
+            auto* b = GameObject::As<Behaviour>(o.components_[i].get());
             if (!b || !b->IsLive() || !other.IsLive()) continue;
             if (c.trigger) b->OnTriggerBegin(other);
             else b->OnCollisionBegin(other);

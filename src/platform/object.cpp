@@ -154,7 +154,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->OnAttached();
     if (!adopted_) return;  // the loader brings the whole tree to life later
     raw->UpdateLive();
-    if (auto* b = dynamic_cast<Behaviour*>(raw); b && created_ && activeInScene()) b->OnCreate();
+    if (auto* b = GameObject::As<Behaviour>(raw); b && created_ && activeInScene()) b->OnCreate();
 }
 
 }  // namespace bw

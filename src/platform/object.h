@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "math.h"
@@ -31,11 +32,18 @@ class Engine;
 class GameObject;
 class FieldBinder;
 class DumpWriter;
+class DrawList;
 struct ContentCheck;
+struct SpriteAsset;
 
 // Something attached to a GameObject: a sprite renderer, a collider, a behaviour...
-// Kinds the engine asks about every frame; a plain tag is far cheaper than dynamic_cast.
-enum class ComponentKind : unsigned char { Other, Behaviour, Animator, Particles, RigidBody };
+// Kinds the engine looks up every frame; a plain tag is far cheaper than
+// dynamic_cast. A class that owns a kind says so with `using KindClass = Class;`
+// and kKind, and Get<Class> then finds it by the tag. Every other kind of
+// component, a new one included, is Other and needs none of this.
+enum class ComponentKind : unsigned char {
+    Other, Behaviour, Animator, Particles, RigidBody, Sprite, UiImage, UiButton, Collider, Camera
+};
 
 class Component {
 public:
@@ -57,6 +65,11 @@ public:
     // (dump_writer.h). Components write in order of their rank, lowest first.
     virtual void Dump(DumpWriter&) const {}
     virtual int dumpRank() const { return 100; }  // dump_rank::kOther
+    // What this component shows on the screen this frame (draw_list.h); called
+    // only while it is enabled and its object is active.
+    virtual void Draw(DrawList&) const {}
+    // The picture it may draw (nullptr for none), so it can be decoded ahead.
+    virtual const SpriteAsset* picture() const { return nullptr; }
 
     GameObject& gameObject() const { return *owner_; }
     Engine& engine() const;
@@ -139,18 +152,31 @@ public:
     Vec3 InverseTransformPoint(Vec3 world) const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The first component that is a T, or nullptr.
     template <class T>
     T* Get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetAll() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = As<T>(c.get())) out.push_back(t);
         return out;
+    }
+    // `c` as a T, or nullptr: by its kind tag where T owns one, else by dynamic_cast.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (requires { typename T::KindClass; }) {
+            if constexpr (std::is_same_v<typename T::KindClass, T>)
+                return c->kind() == T::kKind ? static_cast<T*>(c) : nullptr;
+            else
+                return dynamic_cast<T*>(c);
+        } else {
+            return dynamic_cast<T*>(c);
+        }
     }
     // Adds a component at run time; a behaviour added to an active object is created at once.
     template <class T>

@@ -12,6 +12,7 @@
 #include <SDL_image.h>
 
 #include "components.h"
+#include "draw_list.h"
 #include "engine.h"
 #include "media.h"
 #include "ui.h"
@@ -22,45 +23,6 @@ namespace bw {
 namespace {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-Color Mix(Color a, Color b, float k) {
-    return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
-}
-
-// The product of the scales from the object up through its parents.
-Vec2 WorldScale(const GameObject& o) {
-    Vec2 s = o.localScale;
-    for (const GameObject* p = o.parent(); p; p = p->parent()) s = {s.x * p->localScale.x, s.y * p->localScale.y};
-    return s;
-}
-
-// Something of the world to draw, with the keys that order it.
-struct WorldItem {
-    int order;
-    float depth;
-    size_t sceneIndex;
-    const SpriteRenderer* sprite;
-    const ParticleEmitter* emitter;
-    const LineRenderer* line = nullptr;
-};
-
-struct UiItem {
-    int order;
-    size_t sceneIndex;
-    const UiImage* image;
-    bool pressed;
-};
-
-// A picture placed on the screen: `anchor` (pixels) is where its pivot lands.
-struct Placement {
-    Vec2 anchor;
-    float width = 0, height = 0;  // pixels, before flips
-    Vec2 pivot{0.5f, 0.5f};       // normalised, (0,0) bottom-left
-    float rotation = 0;           // degrees counter-clockwise
-    bool flipX = false, flipY = false;
-};
 
 void SetColour(SDL_Texture* t, Color c) {
     SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
@@ -244,11 +206,7 @@ std::vector<std::string> ScenePictures(const Engine& engine) {
         if (a && std::find(paths.begin(), paths.end(), a->path) == paths.end()) paths.push_back(a->path);
     };
     for (const GameObject* o : engine.Objects())
-        for (auto& c : o->components()) {
-            if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) add(s->sprite.asset);
-            else if (auto* u = dynamic_cast<const UiImage*>(c.get())) add(u->sprite.asset);
-            else if (auto* e = dynamic_cast<const ParticleEmitter*>(c.get())) add(e->sprite.asset);
-        }
+        for (auto& c : o->components()) add(c->picture());
     return paths;
 }
 
@@ -301,116 +259,53 @@ void SceneRenderer::Draw(Engine& engine) {
     SDL_SetRenderDrawColor(renderer_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
     SDL_RenderClear(renderer_);
 
+    // Every drawable component says what it shows; the order on the screen is decided here.
     std::vector<GameObject*> objects = engine.Objects();
-    std::vector<WorldItem> world;
-    std::vector<UiItem> ui;
+    DrawList list(camera, screenW, screenH);
     for (size_t i = 0; i < objects.size(); ++i) {
         GameObject* o = objects[i];
         if (!o->activeInScene()) continue;
-        for (auto& c : o->components()) {
-            if (!c->enabled()) continue;
-            if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
-                if (s->sprite) world.push_back({s->order, o->position().z, i, s, nullptr});
-            } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get())) {
-                world.push_back({l->order, o->position().z, i, nullptr, nullptr, l});
-            } else if (auto* e = dynamic_cast<const ParticleEmitter*>(c.get())) {
-                if (e->liveParticles() > 0) world.push_back({e->order, o->position().z, i, nullptr, e});
-            } else if (auto* u = dynamic_cast<const UiImage*>(c.get())) {
-                auto* b = o->Get<UiButton>();
-                ui.push_back({u->order, i, u, b && b->enabled() && b->pressed});
-            }
-        }
+        list.SetSceneIndex(i);
+        for (auto& c : o->components())
+            if (c->enabled()) c->Draw(list);
     }
 
+    const SpriteAsset* lastAsset = nullptr;  // runs of one picture (particles) look their texture up once
+    SDL_Texture* lastTexture = nullptr;
+    auto put = [&](const DrawQuad& q) {
+        if (q.sprite != lastAsset) {
+            lastAsset = q.sprite;
+            lastTexture = q.sprite ? Texture(q.sprite) : nullptr;
+        }
+        if (lastTexture) Blit(renderer_, lastTexture, q.place, q.color, screenW, screenH);
+        else if (q.fill) FillRect(renderer_, q.fillX, q.fillY, q.fillW, q.fillH, q.color);
+    };
+
     if (camera) {
-        std::stable_sort(world.begin(), world.end(), [](const WorldItem& a, const WorldItem& b) {
+        auto& world = list.world();
+        std::stable_sort(world.begin(), world.end(), [](const DrawList::WorldItem& a, const DrawList::WorldItem& b) {
             if (a.order != b.order) return a.order < b.order;
             if (a.depth != b.depth) return a.depth > b.depth;  // farther first, so nearer lands on top
             return a.sceneIndex < b.sceneIndex;
         });
-        const float ppu = camera->PixelsPerUnit();
         std::vector<SDL_FPoint> linePoints;
-        for (const WorldItem& item : world) {
-            if (item.line) {
-                const GameObject& o = item.line->gameObject();
-                linePoints.clear();
-                for (Vec2 p : item.line->points) {
-                    Vec3 at = camera->WorldToScreenPoint(o.TransformPoint({p.x, p.y, 0}));
-                    linePoints.push_back({at.x, at.y});
-                }
-                DrawLines(renderer_, linePoints, item.line->color);
-            } else if (item.sprite) {
-                const SpriteRenderer& s = *item.sprite;
-                const SpriteAsset& a = *s.sprite.asset;
-                SDL_Texture* t = Texture(&a);
-                if (!t) continue;
-                const GameObject& o = s.gameObject();
-                Vec2 scale = WorldScale(o);
-                Vec3 at = camera->WorldToScreenPoint(o.position());
-                Placement p;
-                p.anchor = at.xy();
-                p.width = static_cast<float>(a.width) / a.ppu * std::fabs(scale.x) * ppu;
-                p.height = static_cast<float>(a.height) / a.ppu * std::fabs(scale.y) * ppu;
-                p.pivot = a.pivot;
-                p.rotation = o.rotation();
-                p.flipX = (scale.x < 0) != s.flipX;
-                p.flipY = scale.y < 0;
-                Blit(renderer_, t, p, s.color, screenW, screenH);
-            } else {
-                const ParticleEmitter& e = *item.emitter;
-                SDL_Texture* t = e.sprite ? Texture(e.sprite.asset) : nullptr;
-                float aspect = e.sprite ? static_cast<float>(e.sprite.asset->height) /
-                                              static_cast<float>(std::max(1, e.sprite.asset->width))
-                                        : 1.0f;
-                for (const Particle& q : e.particles()) {
-                    float k = q.Progress();
-                    float size = (e.sizeStart + (e.sizeEnd - e.sizeStart) * k) * ppu;
-                    Color c = Mix(e.colorStart, e.colorEnd, k);
-                    Vec3 at = camera->WorldToScreenPoint({q.position.x, q.position.y, 0});
-                    if (!t) {
-                        FillRect(renderer_, at.x - size / 2, at.y - size / 2, size, size, c);
-                        continue;
-                    }
-                    Placement p;
-                    p.anchor = at.xy();
-                    p.width = size;
-                    p.height = size * aspect;
-                    p.rotation = q.rotation;
-                    Blit(renderer_, t, p, c, screenW, screenH);
-                }
+        for (const DrawList::WorldItem& item : world) {
+            if (!item.isLine) {
+                put(item.quad);
+                continue;
             }
+            linePoints.clear();
+            for (Vec2 p : item.line.points) linePoints.push_back({p.x, p.y});
+            DrawLines(renderer_, linePoints, item.line.color);
         }
     }
 
-    std::stable_sort(ui.begin(), ui.end(), [](const UiItem& a, const UiItem& b) {
+    auto& ui = list.ui();
+    std::stable_sort(ui.begin(), ui.end(), [](const DrawList::UiItem& a, const DrawList::UiItem& b) {
         if (a.order != b.order) return a.order < b.order;
         return a.sceneIndex < b.sceneIndex;
     });
-    for (const UiItem& item : ui) {
-        const UiImage& u = *item.image;
-        const GameObject& o = u.gameObject();
-        ScreenRect r = UiRect(u, screenW, screenH);
-        Vec2 scale = WorldScale(o);
-        Color c = u.color;
-        if (item.pressed) {
-            // Held down: a touch smaller and darker, so the finger sees the button give.
-            scale = scale * 0.92f;
-            c = Multiply(c, {0.82f, 0.82f, 0.82f, 1});
-        }
-        Placement p;
-        p.anchor = r.Centre();
-        p.width = r.w * std::fabs(scale.x);
-        p.height = r.h * std::fabs(scale.y);
-        p.rotation = o.rotation();
-        p.flipX = scale.x < 0;
-        p.flipY = scale.y < 0;
-        if (SDL_Texture* t = u.sprite ? Texture(u.sprite.asset) : nullptr) {
-            Blit(renderer_, t, p, c, screenW, screenH);
-        } else if (!u.sprite) {
-            // A UiImage without a picture is a plain panel of its colour.
-            FillRect(renderer_, p.anchor.x - p.width / 2, p.anchor.y - p.height / 2, p.width, p.height, c);
-        }
-    }
+    for (const DrawList::UiItem& item : ui) put(item.quad);
 
     if (AdClient* ads = engine.ads()) {
         std::vector<OverlayQuad> quads;
