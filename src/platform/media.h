@@ -19,7 +19,7 @@ namespace bw {
 
 // Raise kMediaApiVersion with every change to this table, so a game never runs
 // with a media library built from other sources.
-constexpr int kMediaApiVersion = 2;
+constexpr int kMediaApiVersion = 3;
 
 struct MediaApi {
     int version;
@@ -28,6 +28,8 @@ struct MediaApi {
     std::unique_ptr<AudioBackend> (*createMixerAudio)(bool openNow);
     bool (*writeScreenshot)(Engine&, const std::string& path, std::string& error);
     bool (*readPictureRgba)(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
+    // A sound clip as 16-bit stereo frames at 44.1 kHz, interleaved (for the offline mix).
+    bool (*decodeClip)(const std::string& path, std::vector<std::int16_t>& frames, std::string& error);
 };
 
 // The backends, loaded on first use; nullptr with the reason when the library
@@ -43,6 +45,7 @@ bool OpenDisplay(std::string& why);
 std::unique_ptr<AudioBackend> CreateMixerAudio(bool openNow);
 bool WriteScreenshot(Engine& engine, const std::string& path, std::string& error);
 bool ReadPictureRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
+bool DecodeClip(const std::string& path, std::vector<std::int16_t>& frames, std::string& error);
 }  // namespace sdl
 
 }  // namespace bw

@@ -1,0 +1,337 @@
+// The sound mix: gain ramps, the limiter, and what the player hears through
+// whole scenes, captured by the offline mixer on the game clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_test_util.h"
+#include "level_session.h"
+#include "frame/GlobalValue.h"
+#include "app/app.h"
+#include "platform/local_ads.h"
+#include "platform/components.h"
+#include "platform/mix.h"
+#include "platform/offline_audio.h"
+
+namespace bw::test {
+namespace {
+
+constexpr float kFull = 32768.0f;
+constexpr int kC = mix::kFrameChannels;
+const float kRampFrames = mix::kRampSeconds * mix::kRate;
+
+// ---- the gain ramp --------------------------------------------------------------
+
+TEST(GainRamp, MovesInStraightStepsToItsTarget) {
+    struct Case {
+        float start, target;
+    } cases[] = {{0, 1}, {0, 0.5f}, {1, 0}, {0.5f, 0}, {0.5f, 1}, {1, 0.25f}};
+    for (const Case& c : cases) {
+        mix::GainRamp r;
+        r.Start(c.start);
+        while (r.gain() != r.target()) r.Next(mix::kRate);
+        r.SetTarget(c.target);
+        int frames = 0;
+        float last = r.gain(), worst = 0;
+        while (r.gain() != c.target && frames < 10 * kRampFrames) {
+            worst = std::max(worst, std::fabs(r.Next(mix::kRate) - last));
+            last = r.gain();
+            ++frames;
+        }
+        SCOPED_TRACE(testing::Message() << c.start << " -> " << c.target);
+        EXPECT_EQ(r.gain(), c.target);
+        EXPECT_NEAR(frames, std::fabs(c.target - c.start) * kRampFrames, 1.5f);
+        EXPECT_LE(worst, 1.0f / kRampFrames + 1e-6f) << "one straight ramp, never a jump";
+    }
+}
+
+TEST(GainRamp, KeepsTargetsInRangeAndKnowsWhenFadedOut) {
+    mix::GainRamp r;
+    r.Start(3.0f);
+    EXPECT_EQ(r.target(), 1.0f);
+    r.SetTarget(-1.0f);
+    EXPECT_EQ(r.target(), 0.0f);
+    r.SetTarget(std::nanf(""));
+    EXPECT_EQ(r.target(), 0.0f);
+    EXPECT_TRUE(r.Silent()) << "started at 0, headed for 0";
+    r.SetTarget(1);
+    r.Next(mix::kRate);
+    r.SetTarget(0);
+    EXPECT_FALSE(r.Silent()) << "still on its way down";
+    r.Next(mix::kRate);
+    EXPECT_TRUE(r.Silent());
+}
+
+TEST(GainRamp, ScalesEveryChannelOfAFrameByGainAndHeadroom) {
+    mix::GainRamp r;
+    r.Start(1);
+    while (r.gain() < 1) r.Next(mix::kRate);
+    std::vector<std::int16_t> s = {20000, -20000, 32767, -32768};
+    r.Apply(s.data(), 2, 2, mix::kRate);
+    EXPECT_EQ(s[0], 5000);
+    EXPECT_EQ(s[1], -5000);
+    EXPECT_EQ(s[2], 8192);
+    EXPECT_EQ(s[3], -8192);
+}
+
+// ---- the limiter ----------------------------------------------------------------
+
+// `frames` stereo frames of a sine at `amplitude` of full scale, as it reaches the
+// limiter: at the headroom, saturated as the mixer's sum would be.
+std::vector<std::int16_t> SumOfSine(float amplitude, float hz, int frames) {
+    std::vector<std::int16_t> s(static_cast<size_t>(frames) * kC);
+    for (int f = 0; f < frames; ++f) {
+        float v = amplitude * mix::kHeadroom * std::sin(2 * 3.14159265f * hz * f / mix::kRate) * kFull;
+        long q = std::clamp(std::lround(v), -32768L, 32767L);
+        for (int c = 0; c < kC; ++c) s[static_cast<size_t>(f * kC + c)] = static_cast<std::int16_t>(q);
+    }
+    return s;
+}
+
+float Peak(const std::vector<std::int16_t>& s, size_t from = 0) {
+    float p = 0;
+    for (size_t i = from; i < s.size(); ++i) p = std::max(p, std::fabs(s[i] / kFull));
+    return p;
+}
+
+TEST(Limiter, HoldsEveryMixUnderItsCeilingAndLeavesQuietOnesAlone) {
+    struct Case {
+        float amplitude, hz;
+        float expectPeak;  // what comes out, at least (the ceiling when limited)
+    } cases[] = {{0.3f, 440, 0.3f}, {0.85f, 100, 0.85f}, {1.5f, 440, mix::kCeiling},
+                 {3.9f, 60, mix::kCeiling}, {6.0f, 3000, mix::kCeiling}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amplitude << " of full scale at " << c.hz << " Hz");
+        std::vector<std::int16_t> s = SumOfSine(c.amplitude, c.hz, mix::kRate / 2);
+        mix::Limiter limiter;
+        limiter.Process(s.data(), mix::kRate / 2, kC);
+        EXPECT_LE(Peak(s), mix::kCeiling + 1e-3f);
+        EXPECT_NEAR(Peak(s), c.expectPeak, 0.02f);
+        if (c.amplitude < mix::kCeiling) {
+            EXPECT_FLOAT_EQ(limiter.gain(), 1.0f) << "untouched below the ceiling";
+        }
+    }
+}
+
+TEST(Limiter, ComesBackUpSmoothlyAfterALoudBurst) {
+    mix::Limiter limiter;
+    std::vector<std::int16_t> loud = SumOfSine(2.5f, 200, mix::kRate / 10);
+    limiter.Process(loud.data(), mix::kRate / 10, kC);
+    EXPECT_LT(limiter.gain(), 0.4f);
+    std::vector<std::int16_t> quiet = SumOfSine(0.2f, 200, mix::kRate);
+    float last = limiter.gain(), worst = 0;
+    for (int f = 0; f < mix::kRate; ++f) {
+        limiter.Process(&quiet[static_cast<size_t>(f * kC)], 1, kC);
+        worst = std::max(worst, limiter.gain() - last);
+        last = limiter.gain();
+    }
+    EXPECT_GT(limiter.gain(), 0.99f) << "back to full level within a second";
+    EXPECT_LT(worst, 0.001f) << "by a smooth release, not a jump";
+}
+
+TEST(Mix, TheSumSaturatesLikeTheMixersOwn) {
+    std::vector<std::int16_t> a = {30000, -30000, 100, 0}, b = {10000, -10000, -50, -32768};
+    mix::AddSaturated(a.data(), b.data(), 4);
+    EXPECT_EQ(a, (std::vector<std::int16_t>{32767, -32768, 50, -32768}));
+}
+
+// ---- the offline mixer on a small scene ----------------------------------------
+
+// The largest sample-to-sample step of the captured mix, as a share of full
+// scale, in frames [from, to), over what the clips themselves step there.
+struct Steps {
+    float worst = 0;       // of the mix
+    float unexplained = 0; // beyond the clips' own steps: made by the mixing
+    long at = -1;          // frame of the worst unexplained step
+};
+
+Steps StepsOf(const OfflineAudio& a, long from = 1, long to = -1) {
+    const std::vector<std::int16_t>& s = a.samples();
+    const std::vector<float>& own = a.clipSteps();
+    if (to < 0) to = a.frames();
+    Steps r;
+    for (long f = std::max(from, 1L); f < to; ++f) {
+        for (int c = 0; c < kC; ++c) {
+            float d = std::fabs(s[static_cast<size_t>(f * kC + c)] - s[static_cast<size_t>((f - 1) * kC + c)]) / kFull;
+            r.worst = std::max(r.worst, d);
+            float beyond = d - own[static_cast<size_t>(f)];
+            if (beyond > r.unexplained) {
+                r.unexplained = beyond;
+                r.at = f;
+            }
+        }
+    }
+    return r;
+}
+
+long FullScaleSamples(const OfflineAudio& a) {
+    return std::count_if(a.samples().begin(), a.samples().end(),
+                         [](std::int16_t v) { return v >= 32767 || v <= -32767; });
+}
+
+float PeakIn(const OfflineAudio& a, long from, long to) {
+    float p = 0;
+    for (long i = from * kC; i < to * kC && i < static_cast<long>(a.samples().size()); ++i)
+        p = std::max(p, std::fabs(a.samples()[static_cast<size_t>(i)] / kFull));
+    return p;
+}
+
+// A clip that holds one value: the hardest case for clicks, since every start,
+// stop and volume change shows as a step.
+class OfflineMixTest : public ::testing::Test {
+protected:
+    OfflineMixTest() {
+        auto audio = std::make_unique<OfflineAudio>([](const std::string& path, std::vector<std::int16_t>& frames,
+                                                       std::string& error) {
+            if (path != "steady") {
+                error = path + ": no such clip";
+                return false;
+            }
+            frames.assign(static_cast<size_t>(mix::kRate) * kC, 24000);  // 1 s
+            return true;
+        });
+        mixer = audio.get();
+        EngineConfig config = FixtureConfig();
+        config.audio = std::move(audio);
+        engine = std::make_unique<Engine>(std::move(config));
+        clip.name = clip.path = "steady";
+        clip.length = 1;
+        source = engine->CreateObject("Speaker")->Add<AudioSource>();
+        source->clip.asset = &clip;
+    }
+
+    ClipAsset clip;
+    std::unique_ptr<Engine> engine;
+    OfflineAudio* mixer = nullptr;
+    AudioSource* source = nullptr;
+
+    long Now() const { return mixer->frames(); }
+};
+
+TEST_F(OfflineMixTest, StartsStopsAndVolumeChangesRampInAFewMilliseconds) {
+    struct Case {
+        const char* what;
+        std::function<void(AudioSource&)> act;
+    } cases[] = {
+        {"start", [](AudioSource& s) { s.Play(); }},
+        {"volume down", [](AudioSource& s) { s.volume = 0.1f; }},
+        {"volume up", [](AudioSource& s) { s.volume = 1; }},
+        {"stop mid-clip", [](AudioSource& s) { s.Stop(); }},
+        {"start again", [](AudioSource& s) { s.Play(); }},
+        {"played again while it sounds", [](AudioSource& s) { s.Play(); }},
+        {"object deactivated", [](AudioSource& s) { s.gameObject().SetActive(false); }},
+    };
+    source->loop = true;
+    RunFrames(*engine, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        long from = Now();
+        c.act(*source);
+        RunFrames(*engine, 6);
+        Steps s = StepsOf(*mixer, from);
+        EXPECT_LE(s.worst, 0.02f) << "a step of " << s.worst << " of full scale at frame " << s.at;
+        if (std::string(c.what) == "played again while it sounds") {
+            EXPECT_GT(PeakIn(*mixer, from, Now()), 0.5f) << "the old one fades as the new one comes in";
+        }
+    }
+    EXPECT_EQ(mixer->voices(), 0) << "faded voices are let go";
+    EXPECT_EQ(FullScaleSamples(*mixer), 0);
+    EXPECT_TRUE(mixer->error().empty()) << mixer->error();
+}
+
+TEST_F(OfflineMixTest, AFadeIsOverWithinTheRampAndTheSoundIsHeardAtItsVolume) {
+    source->loop = true;
+    source->Play();
+    RunFrames(*engine, 30);
+    // 24000 of full scale, at the headroom and made up again.
+    EXPECT_NEAR(PeakIn(*mixer, Now() - 100, Now()), std::min(24000 / kFull, mix::kCeiling), 0.01f);
+    long stop = Now();
+    source->Stop();
+    RunFrames(*engine, 2);
+    long ramp = static_cast<long>(kRampFrames) + 2;
+    EXPECT_GT(PeakIn(*mixer, stop, stop + 10), 0.5f) << "fades, not cut";
+    EXPECT_EQ(PeakIn(*mixer, stop + ramp, Now()), 0.0f) << "silent after the ramp";
+}
+
+TEST_F(OfflineMixTest, AClipThatCannotBeDecodedIsSkippedAndNamed) {
+    ClipAsset broken{"broken", "broken", 1};
+    source->clip.asset = &broken;
+    source->Play();
+    RunFrames(*engine, 3);
+    EXPECT_EQ(mixer->voices(), 0);
+    EXPECT_NE(mixer->error().find("broken"), std::string::npos) << mixer->error();
+    EXPECT_EQ(PeakIn(*mixer, 0, Now()), 0.0f);
+}
+
+// ---- whole scenes, mixed from the real clips -------------------------------------
+
+// The real game, arrived at a scene as a player, heard through the offline mixer.
+class Heard {
+public:
+    std::unique_ptr<Engine> engine;
+    OfflineAudio* mixer = nullptr;
+
+    explicit Heard(const std::string& scene, const std::string& colour = "G") {
+        std::string why;
+        std::unique_ptr<OfflineAudio> audio = CreateOfflineAudio(why);
+        if (!audio) {
+            ADD_FAILURE() << why;
+            return;
+        }
+        mixer = audio.get();
+        EngineConfig config = LevelConfig();
+        config.audio = std::move(audio);
+        engine = std::make_unique<Engine>(std::move(config));
+        engine->SetAdClient(CreateLocalAdClient(engine->assets(), LocalAdOptions{}));
+        GlobalValue::Bname = GlobalValue::Btype = colour;
+        GlobalValue::isMusic = true;
+        std::string error;
+        EXPECT_TRUE(StartGame(*engine, scene, error)) << error;
+    }
+    ~Heard() { GlobalValue::isMusic = true; }
+};
+
+TEST(HeardMix, Level5PlayedThroughWithTheMusicNeverClipsNorClicks) {
+    Heard level("level5");
+    ASSERT_NE(level.mixer, nullptr);
+    PlayScript(*level.engine, *level.engine->assets().ReadText("demo/level5.txt"));
+    const OfflineAudio& mix = *level.mixer;
+    ASSERT_TRUE(mix.error().empty()) << mix.error();
+    ASSERT_GT(mix.frames(), 24 * mix::kRate) << "the whole play-through was heard";
+    EXPECT_GT(PeakIn(mix, 0, mix.frames()), 0.3f) << "and something was playing";
+    EXPECT_EQ(FullScaleSamples(mix), 0);
+    Steps s = StepsOf(mix);
+    EXPECT_LE(s.unexplained, 0.4f) << "a click at " << s.at / float(mix::kRate) << " s";
+    EXPECT_LE(s.unexplained, 0.05f) << "a step made by the mixing at " << s.at / float(mix::kRate) << " s";
+}
+
+TEST(HeardMix, TheSoundSwitchRampsTheMusicOutAndBackIn) {
+    Heard menu("main_menu");
+    ASSERT_NE(menu.mixer, nullptr);
+    RunFrames(*menu.engine, 90);
+    const OfflineAudio& mix = *menu.mixer;
+    ASSERT_GT(PeakIn(mix, mix.frames() - mix::kRate / 2, mix.frames()), 0.05f) << "the music plays";
+    long ramp = static_cast<long>(kRampFrames) + 2;
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "switched on" : "switched off");
+        long from = mix.frames();
+        GlobalValue::isMusic = on;  // what the menu's music button does
+        RunFrames(*menu.engine, 30);
+        Steps s = StepsOf(mix, from);
+        EXPECT_LE(s.unexplained, 0.03f) << "at " << (s.at - from) / float(mix::kRate) << " s after the switch";
+        if (!on) {
+            EXPECT_EQ(PeakIn(mix, from + ramp, mix.frames()), 0.0f) << "true silence after the ramp";
+        } else {
+            EXPECT_GT(PeakIn(mix, from, from + ramp), 0.0f) << "heard again at once";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bw::test
