@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/autoplay.h"
 #include "app/bench_report.h"
+#include "app/record.h"
 #include "platform/automation.h"
 #include "platform/components.h"
 #include "platform/content.h"
@@ -134,7 +136,31 @@ int RunFramesHeadless(Engine& engine, const Options& options) {
 
 }  // namespace
 
-int RunApp(const Options& options) {
+int RunApp(const Options& given) {
+    Options options = given;
+    // A script is read whole first: a recording brings the options it was made with.
+    std::string scriptText;
+    const bool scripted = options.headless && options.script && !options.autoplay && !options.check;
+    if (scripted) {
+        std::string label = *options.script == "-" ? "standard input" : *options.script;
+        std::ostringstream text;
+        if (*options.script == "-") {
+            text << std::cin.rdbuf();
+        } else {
+            std::ifstream in(*options.script, std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "ballworks: cannot read script %s\n", options.script->c_str());
+                return 2;
+            }
+            text << in.rdbuf();
+        }
+        scriptText = text.str();
+        std::string error;
+        if (!ApplyRecordedOptions(scriptText, label, options, error)) {
+            std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+            return 2;
+        }
+    }
     if (!options.headless && !options.check) PreloadMedia();
     auto problems = CheckContentTree(options.content);
     if (options.check || !problems.empty()) {
@@ -175,10 +201,20 @@ int RunApp(const Options& options) {
         return 2;
     }
 
-    if (options.autoplay && options.headless)
-        return RunAutoplayHeadless(engine, options.colour, std::cout, std::cerr, options.frameTime);
+    // --record: everything from the first frame on, written when the run ends.
+    std::unique_ptr<SessionRecorder> recorder;
+    if (options.record) recorder = std::make_unique<SessionRecorder>(engine, RecordedOptions(options));
+    auto saved = [&](int code) {
+        if (recorder && !SaveRecording(*recorder, *options.record, std::cerr) && code == 0) code = 2;
+        return code;
+    };
 
-    if (options.headless && !options.script && options.frames > 0) return RunFramesHeadless(engine, options);
+    if (options.autoplay && options.headless)
+        return saved(recorder ? RunAutoplayRecorded(engine, options.colour, *recorder, std::cout, std::cerr,
+                                                    options.frameTime)
+                              : RunAutoplayHeadless(engine, options.colour, std::cout, std::cerr, options.frameTime));
+
+    if (options.headless && !options.script && options.frames > 0) return saved(RunFramesHeadless(engine, options));
 
     if (options.headless) {
         if (!options.script) {
@@ -191,22 +227,12 @@ int RunApp(const Options& options) {
         player.shot = [&engine](const std::string& path, std::string& why) {
             return WriteScreenshot(engine, path, why);
         };
-        bool loaded = false;
-        if (*options.script == "-") {
-            loaded = player.Load(std::cin, error);
-        } else {
-            std::ifstream in(*options.script);
-            if (!in) {
-                std::fprintf(stderr, "ballworks: cannot read script %s\n", options.script->c_str());
-                return 2;
-            }
-            loaded = player.Load(in, error);
-        }
-        if (!loaded) {
+        if (!player.LoadText(scriptText, error)) {
             std::fprintf(stderr, "ballworks: %s\n", error.c_str());
             return 2;
         }
-        return RunScriptHeadless(engine, player, std::cout, std::cerr);
+        return saved(recorder ? RunScriptRecorded(engine, player, *recorder, std::cout, std::cerr)
+                              : RunScriptHeadless(engine, player, std::cout, std::cerr));
     }
 
     WindowOptions w;
@@ -227,12 +253,19 @@ int RunApp(const Options& options) {
     // The attract mode: the game plays itself in real time, over and over.
     Autoplay attract(options.colour, true, std::cout);
     if (options.autoplay)
-        feed = [&attract](Engine& e) {
-            if (attract.BeforeFrame(e)) return true;
+        feed = [&attract, &recorder](Engine& e) {
+            if (NotingAdClose(e, recorder.get(), [&] { return attract.BeforeFrame(e); })) return true;
             if (attract.failed()) std::fprintf(stderr, "ballworks: autoplay: %s\n", attract.error().c_str());
             return false;
         };
+    if (recorder)
+        w.reportKey = [&] {
+            if (SaveRecording(*recorder, *options.record, std::cerr))
+                std::fprintf(stderr, "ballworks: session recorded in %s (%ld frames)\n", options.record->c_str(),
+                             recorder->frames());
+        };
     int code = RunWindow(engine, w, feed);
+    if (code == 0) code = saved(code);
     if (code == 0 && timed) code = FinishBench(engine, options, report);
     return code;
 }

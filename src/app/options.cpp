@@ -18,6 +18,8 @@ const char* Usage() {
            "  --ad-delay S            seconds the house ads take to load (default 1)\n"
            "  --ad-fail banner|interstitial|all   make those ad loads fail\n"
            "  --frame-time S          headless: each frame lasts S seconds (default 1/60; 0.001 to 0.1, or 1/N)\n"
+           "  --record FILE           write the session to FILE as a script --headless --script replays\n"
+           "                          (on exit; F12 in the window writes it at once)\n"
            "benchmarks:\n"
            "  --frames N              run N frames, then quit (headless: without a script too)\n"
            "  --fixed-step            one 1/60 s step per frame, in a window too\n"
@@ -91,6 +93,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.content = v;
+            o.contentGiven = true;
+        } else if (a == "--record") {
+            const char* v = value("a file");
+            if (!v) return false;
+            std::error_code ec;
+            if (!*v || std::filesystem::is_directory(v, ec)) {
+                error = "--record needs a file to write, not '" + Shown(v) + "'";
+                return false;
+            }
+            o.record = v;
         } else if (a == "--scene") {
             const char* v = value("a scene name or build index");
             if (!v) return false;
@@ -188,6 +200,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option '" + Shown(argv[i]) + "'";
             return false;
         }
+    }
+    if (o.record && o.check) {
+        error = "--record records a play session; --check plays none";
+        return false;
     }
     if (o.script && !o.headless) {
         error = "--script runs headless: add --headless";

@@ -13,6 +13,7 @@ struct Options {
     bool fullscreen = false;
     bool autoplay = false;
     std::string content;              // empty: the game's own content
+    bool contentGiven = false;        // --content was on the command line
     std::optional<std::string> scene; // start as if just arrived at this scene: a name or a build index
     std::optional<std::string> script;
     int width = 1280, height = 720;
@@ -20,6 +21,7 @@ struct Options {
     float adDelay = 1;                // seconds the house ads take to load
     std::string adFail;               // "", banner, interstitial, all
     float frameTime = 1.0f / 60.0f;   // headless runs: the length of a frame, seconds
+    std::optional<std::string> record;  // write the session here as a replayable script
     // Benchmark runs.
     int frames = 0;                   // quit after this many frames; 0 runs on
     bool fixedStep = false;           // one 1/60 s step per frame in a window too

@@ -10,6 +10,7 @@
 #include "engine.h"
 #include "limits.h"
 #include "physics.h"
+#include "recorder.h"
 #include "ui.h"
 
 namespace bw {
@@ -136,17 +137,26 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
     frameInStep_ = 0;
     std::string raw;
     int line = 0;
+    // A recording: every line above its end line is summed, and its frames counted.
+    bool recording = false, ended = false;
+    std::uint64_t sum = RecordingChecksum("");
+    long recordedFrames = 0;
     while (std::getline(in, raw)) {
         ++line;
+        if (line == 1 && raw.rfind(kRecordingMagic, 0) == 0) recording = true;
+        const std::string original = raw;
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         std::istringstream ls(raw);
         std::string cmd;
-        if (!(ls >> cmd)) continue;
-        Step s{line, Op::Dump, {}, {}};
+        bool blank = !(ls >> cmd);
         auto bad = [&](const std::string& usage) {
             error = label + " line " + std::to_string(line) + ": " + usage;
             return false;
         };
+        if (ended && !blank) return bad("the recording ended at its end line; nothing may follow it");
+        if (recording && !ended && cmd != "end") sum = RecordingChecksum(original + "\n", sum);
+        if (blank) continue;
+        Step s{line, Op::Dump, {}, {}};
         // The one number of the line, within [low, high] (a whole number when `whole`).
         auto one = [&](double low, double high, bool whole) {
             return ParseNumbers(ls, 1, 0, s.numbers) && s.numbers[0] >= low && s.numbers[0] <= high &&
@@ -167,6 +177,50 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
             if (s.numbers[0] > kMaxFrameTime)
                 return bad("step: a frame lasts at most " + std::to_string(kMaxFrameTime).substr(0, 3) + " s");
             s.op = Op::Step;
+            ++recordedFrames;
+        } else if (cmd == "steps") {
+            if (!ParseNumbers(ls, 2, 0, s.numbers) || s.numbers[0] < 0 ||
+                s.numbers[0] > static_cast<double>(limits::kMaxScriptFrames) ||
+                s.numbers[0] != std::floor(s.numbers[0]) || s.numbers[1] < 0 || s.numbers[1] > kMaxFrameTime)
+                return bad("usage: steps COUNT SECONDS (a whole number of frames, each at most " +
+                           std::to_string(kMaxFrameTime).substr(0, 3) + " s)");
+            s.op = Op::Steps;
+            s.frames = static_cast<long>(s.numbers[0]);
+            recordedFrames += s.frames;
+        } else if (cmd == "pointer") {
+            std::string what;
+            ls >> what;
+            if ((what != "down" && what != "move" && what != "up") || !ParseNumbers(ls, 2, 0, s.numbers) ||
+                std::fabs(s.numbers[0]) > limits::kMaxScriptCoordinate ||
+                std::fabs(s.numbers[1]) > limits::kMaxScriptCoordinate)
+                return bad(std::string("usage: pointer down|move|up SX SY (screen pixels)") + kWithin);
+            s.op = what == "down" ? Op::PointerDown : what == "move" ? Op::PointerMove : Op::PointerUp;
+        } else if (cmd == "screen") {
+            if (!ParseNumbers(ls, 2, 0, s.numbers) || s.numbers[0] < 1 || s.numbers[1] < 1 || s.numbers[0] > 16384 ||
+                s.numbers[1] > 16384 || s.numbers[0] != std::floor(s.numbers[0]) ||
+                s.numbers[1] != std::floor(s.numbers[1]))
+                return bad("usage: screen WIDTH HEIGHT (whole pixels, 1 to 16384)");
+            s.op = Op::Screen;
+        } else if (cmd == "pause") {
+            std::string what, extra;
+            ls >> what;
+            if ((what != "on" && what != "off") || (ls >> extra)) return bad("usage: pause on | pause off");
+            s.op = Op::Pause;
+            s.text = what;
+        } else if (cmd == "end") {
+            if (!recording) return bad("end: only a recording (made with --record) has an end line");
+            std::string frames, check, extra;
+            ls >> frames >> check;
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%016llx", static_cast<unsigned long long>(sum));
+            if (check.empty() || (ls >> extra)) return bad("usage: end FRAMES CHECKSUM");
+            if (check != expected)
+                return bad("the recording was changed after it was made: its checksum does not match the lines above");
+            if (frames != std::to_string(recordedFrames))
+                return bad("the recording has " + std::to_string(recordedFrames) + " frames, not the " +
+                           Shown(frames) + " its end line counts");
+            ended = true;
+            continue;
         } else if (cmd == "tap" || cmd == "press" || cmd == "move") {
             std::vector<std::string> words;
             std::vector<double> none;
@@ -210,6 +264,10 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
             return bad("unknown command '" + Shown(cmd) + "'");
         }
         steps_.push_back(std::move(s));
+    }
+    if (recording && !ended) {
+        error = label + " line " + std::to_string(line) + ": the recording is cut short (it has no end line)";
+        return false;
     }
     return true;
 }
@@ -308,6 +366,32 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
             frameTime_ = static_cast<float>(s.numbers[0]);
             next();
             return true;
+        case Op::Steps:
+            if (frameInStep_ >= s.frames) {
+                next();
+                continue;
+            }
+            frameTime_ = static_cast<float>(s.numbers[1]);
+            ++frameInStep_;
+            return true;
+        case Op::PointerDown:
+        case Op::PointerMove:
+        case Op::PointerUp: {
+            Vec2 at{static_cast<float>(s.numbers[0]), static_cast<float>(s.numbers[1])};
+            if (s.op == Op::PointerDown) in.QueuePointerDown(at);
+            else if (s.op == Op::PointerMove) in.QueuePointerMove(at);
+            else in.QueuePointerUp(at);
+            next();
+            continue;
+        }
+        case Op::Screen:
+            engine.SetScreenSize(static_cast<int>(s.numbers[0]), static_cast<int>(s.numbers[1]));
+            next();
+            continue;
+        case Op::Pause:
+            engine.SetPaused(s.text == "on");
+            next();
+            continue;
         case Op::Tap:
         case Op::Click:
             if (frameInStep_ == 0) {

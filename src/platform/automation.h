@@ -3,6 +3,7 @@
 //   wait S            run frames for S seconds of game time
 //   frames N          run N frames
 //   step S            run one frame that lasts S seconds (0 included, at most kMaxFrameTime)
+//   steps N S         run N frames of S seconds each
 //   tap X Y | tap NAME               pointer down at a world point for one frame, then up;
 //                                    NAME aims at the collider of the active object of that name
 //   press X Y | press NAME / move X Y / release   the same in steps, a frame each
@@ -11,9 +12,15 @@
 // A NAME with spaces is written in double quotes: tap "freeze button".
 //   click NAME        tap the centre of the UI button on the active object NAME
 //   key down C / key up C            a key by code (27 is the back key)
+//   pointer down|move|up SX SY       a raw pointer event at a screen point (pixels
+//                                    from the top-left corner), queued for the next frame
+//   screen W H        the screen's size in pixels from now on
+//   pause on|off      the game away (its clock and sound stopped) or back
 //   ad close          close a shown full-screen ad
 //   dump              print the whole state as one line of JSON
 //   shot FILE         write a PNG of the screen
+// A recording (recorder.h) starts with its own first line and ends with
+// `end FRAMES CHECKSUM`; one cut short or changed is refused at its end line.
 // Lines starting with # are comments. Numbers are plain decimals ("2", "-0.5",
 // "1e3"; no hexadecimal, no inf or nan) within documented ranges (limits.h):
 // wait and drag times 0 to 3600 s of game time, frames 0 to 10^7, key codes
@@ -67,7 +74,8 @@ public:
     float frameLength = 1.0f / 60.0f;
 
 private:
-    enum class Op { Wait, Frames, Step, Tap, Press, Move, Release, Drag, Click, KeyDown, KeyUp, AdClose, Dump, Shot };
+    enum class Op { Wait, Frames, Step, Tap, Press, Move, Release, Drag, Click, KeyDown, KeyUp, AdClose, Dump, Shot,
+                    Steps, PointerDown, PointerMove, PointerUp, Screen, Pause };
     struct Step {
         int line;
         Op op;

@@ -2,12 +2,25 @@
 
 namespace bw {
 
-void Input::QueuePointerDown(Vec2 p) { queue_.push_back({Kind::Down, p}); }
-void Input::QueuePointerMove(Vec2 p) { queue_.push_back({Kind::Move, p}); }
-void Input::QueuePointerUp(Vec2 p) { queue_.push_back({Kind::Up, p}); }
-void Input::QueueKey(int code, bool down) { queue_.push_back({down ? Kind::KeyDown : Kind::KeyUp, {}, code}); }
+void Input::QueuePointerDown(Vec2 p) {
+    if (observer_) observer_->PointerEvent(InputObserver::Pointer::Down, p);
+    queue_.push_back({Kind::Down, p});
+}
+void Input::QueuePointerMove(Vec2 p) {
+    if (observer_) observer_->PointerEvent(InputObserver::Pointer::Move, p);
+    queue_.push_back({Kind::Move, p});
+}
+void Input::QueuePointerUp(Vec2 p) {
+    if (observer_) observer_->PointerEvent(InputObserver::Pointer::Up, p);
+    queue_.push_back({Kind::Up, p});
+}
+void Input::QueueKey(int code, bool down) {
+    if (observer_) observer_->KeyEvent(code, down);
+    queue_.push_back({down ? Kind::KeyDown : Kind::KeyUp, {}, code});
+}
 
 void Input::BeginFrame() {
+    if (observer_) observer_->FrameBegins();
     pressed_ = released_ = false;
     keysPressed_.clear();
     keysReleased_.clear();

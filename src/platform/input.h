@@ -12,6 +12,18 @@ namespace bw {
 
 constexpr int kKeyBack = 27;  // escape on a desktop, the back key on a phone
 
+// Sees every raw event as it is queued and every frame as it takes them in
+// (the session recorder). Called on the game's thread.
+class InputObserver {
+public:
+    enum class Pointer { Down, Move, Up };
+    virtual ~InputObserver() = default;
+    virtual void PointerEvent(Pointer what, Vec2 screen) = 0;
+    virtual void KeyEvent(int code, bool down) = 0;
+    // A frame begins and takes this frame's events.
+    virtual void FrameBegins() = 0;
+};
+
 class Input {
 public:
     // This frame's state.
@@ -35,6 +47,10 @@ public:
     void ConsumePointer();
     void Reset();
 
+    // At most one observer; nullptr for none.
+    void SetObserver(InputObserver* observer) { observer_ = observer; }
+    InputObserver* observer() const { return observer_; }
+
 private:
     enum class Kind { Down, Move, Up, KeyDown, KeyUp };
     struct Event {
@@ -46,6 +62,7 @@ private:
     bool down_ = false, pressed_ = false, released_ = false;
     Vec2 position_;
     std::set<int> keys_, keysPressed_, keysReleased_;
+    InputObserver* observer_ = nullptr;
 };
 
 }  // namespace bw

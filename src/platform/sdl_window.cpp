@@ -31,6 +31,7 @@ struct WindowRun {
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SceneRenderer> scene;
     std::function<bool(Engine&)> beforeFrame;
+    std::function<void()> reportKey;
     Uint64 lastCounter = 0;
     bool fixedStep = false;  // one 1/60 s step per frame, whatever the time taken
     bool vsync = false;
@@ -131,6 +132,7 @@ struct WindowRun {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F12 && e.type == SDL_KEYDOWN && reportKey) reportKey();
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                 in.QueueKey(kKeyBack, e.type == SDL_KEYDOWN);
             break;
@@ -233,6 +235,7 @@ int sdl::RunWindow(Engine& engine, const WindowOptions& options, const std::func
     auto run = std::make_unique<WindowRun>();
     run->engine = &engine;
     run->beforeFrame = beforeFrame;
+    run->reportKey = options.reportKey;
     run->fixedStep = options.fixedStep;
     // The first scene's pictures decode while the window and its renderer open.
     auto pictures = std::make_unique<PictureDecoder>(ScenePictures(engine));

@@ -24,6 +24,8 @@ struct WindowOptions {
     bool vsync = true;
     // After each frame's present returns, with the frame's wall time in seconds.
     std::function<void(double)> afterFrame;
+    // F12: the player asks for the session's recording to be written now.
+    std::function<void()> reportKey;
 };
 
 // Opens the window and runs the game until it quits. `beforeFrame` runs before

@@ -1,0 +1,55 @@
+// Recording a session (--record FILE) and replaying one: the options a
+// recording carries, and the headless loops that record.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "options.h"
+
+namespace bw {
+
+class Engine;
+class ScriptPlayer;
+class SessionRecorder;
+
+// The options that shape a run, as a recording's "# options" line holds them.
+std::string RecordedOptions(const Options& options);
+
+// A recording's options take the place of the command line's: content (when
+// the recording names one), colour, ad delay and failures, window size and start
+// scene. Other scripts are left alone. False with "LABEL line N: ..." when the
+// options line is not one the game understands.
+bool ApplyRecordedOptions(const std::string& script, const std::string& label, Options& options,
+                          std::string& error);
+
+// Runs `fn` (a feeder of input between frames) and notes on the recorder a
+// full-screen ad it closed directly, so the replay closes it at the same frame.
+template <class Fn>
+auto NotingAdClose(Engine& engine, SessionRecorder* recorder, Fn&& fn);
+
+// The headless loops of RunScriptHeadless and RunAutoplayHeadless, recording.
+int RunScriptRecorded(Engine& engine, ScriptPlayer& player, SessionRecorder& recorder, std::ostream& out,
+                      std::ostream& err);
+int RunAutoplayRecorded(Engine& engine, const std::string& colour, SessionRecorder& recorder, std::ostream& out,
+                        std::ostream& err, float frameLength);
+
+// Writes the recording where --record asked; false with a message on `err`.
+bool SaveRecording(const SessionRecorder& recorder, const std::string& path, std::ostream& err);
+
+}  // namespace bw
+
+#include "platform/engine.h"
+#include "platform/recorder.h"
+
+namespace bw {
+
+template <class Fn>
+auto NotingAdClose(Engine& engine, SessionRecorder* recorder, Fn&& fn) {
+    const bool blocked = engine.ads() && engine.ads()->Blocking();
+    auto result = fn();
+    if (recorder && blocked && !engine.ads()->Blocking()) recorder->Note("ad close");
+    return result;
+}
+
+}  // namespace bw
