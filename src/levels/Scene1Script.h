@@ -46,6 +46,8 @@ public:
     static constexpr Vec2 kChock2Hand{-3.46f, -0.91f};
     static constexpr Vec2 kRubberHand{-7.34f, 0.96f};
     static constexpr Vec2 kRbanimAt{-1.3f, 2.32f};
+    // Cut points are placed by their root; the template keeps the touch area ("Cut")
+    // 0.6 right of and 3.5 above it, so the first hand's fingertip rests on the first one.
     static constexpr Vec2 kFirstCutHand{12.3f, 3.5f};
     static constexpr Vec2 kFirstCutAt{11.7f, 0};
     static constexpr Vec2 kButtonHand{10.4f, -0.7f};
