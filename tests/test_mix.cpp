@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -331,6 +334,79 @@ TEST(HeardMix, TheSoundSwitchRampsTheMusicOutAndBackIn) {
             EXPECT_GT(PeakIn(mix, from, from + ramp), 0.0f) << "heard again at once";
         }
     }
+}
+
+// Every level of the build list, played through by its demo with the sound
+// on, the music over it.
+TEST(HeardMix, EveryLevelPlayedThroughNeverClipsNorClicks) {
+    Engine list(LevelConfig());
+    std::vector<std::string> levels(list.buildList().begin() + 2, list.buildList().end());
+    ASSERT_FALSE(levels.empty());
+    for (const std::string& name : levels) {
+        SCOPED_TRACE(name);
+        Heard level(name);
+        ASSERT_NE(level.mixer, nullptr);
+        auto demo = level.engine->assets().ReadText("demo/" + name + ".txt");
+        ASSERT_TRUE(demo.has_value()) << "no demo script";
+        PlayScript(*level.engine, *demo);
+        const OfflineAudio& mix = *level.mixer;
+        EXPECT_TRUE(mix.error().empty()) << mix.error();
+        EXPECT_EQ(FullScaleSamples(mix), 0);
+        Steps s = StepsOf(mix);
+        EXPECT_LE(s.unexplained, 0.05f) << "a step made by the mixing at " << s.at / float(mix::kRate) << " s";
+    }
+}
+
+// Level 2's actions are heard: the tray going in, the button turned on, the
+// freezer humming while it freezes and quiet once done, the button turned off.
+TEST(HeardMix, Level2SoundsFollowTheFreezer) {
+    LevelSession level;
+    level.Arrive("level2");
+    AudioSource* hum = level.Find("FreezerSound")->Get<AudioSource>();
+    AudioSource* knob = level.Find("Knob")->Get<AudioSource>();
+    level.Play("wait 1\ndrag tray Freezer 0.2\n");  // a quick drag: the knock still sounds after it
+    AudioSource* trayIn = level.Find("TrayIn")->Get<AudioSource>();  // found once the tray is in
+    EXPECT_TRUE(trayIn->isPlaying()) << "the tray goes in with a knock";
+    EXPECT_FALSE(hum->isPlaying());
+    level.Play("wait 1\ntap \"freeze button\"\n");
+    EXPECT_TRUE(knob->isPlaying()) << "the button clicks as it turns";
+    EXPECT_TRUE(hum->isPlaying()) << "the freezer hums";
+    level.Play("wait 4.5\n");
+    EXPECT_TRUE(hum->isPlaying()) << "all through the freezing";
+    level.Play("wait 1\n");
+    EXPECT_FALSE(hum->isPlaying()) << "and is quiet once it is done";
+    EXPECT_FALSE(knob->isPlaying());
+    level.Play("tap \"freeze button\"\n");
+    EXPECT_TRUE(knob->isPlaying()) << "turned off, it clicks again";
+    EXPECT_FALSE(hum->isPlaying());
+}
+
+TEST(HeardMix, Level2IsSilentWithTheSoundOff) {
+    LevelSession level;
+    level.Arrive("level2", "R", "WR", false);
+    level.Play(*level.engine.assets().ReadText("demo/level2.txt"));
+    for (const char* name : {"FreezerSound", "Knob", "TrayIn"})
+        EXPECT_EQ(level.Find(name)->Get<AudioSource>()->volume, 0.0f) << name;
+}
+
+// Every sound made for the game is played somewhere: by a scene, a template or
+// the music manager.
+TEST(HeardMix, EveryClipMadeIsUsed) {
+    std::string used;
+    for (const char* dir : {"scenes", "templates"}) {
+        for (const auto& f : std::filesystem::directory_iterator(std::string(BW_CONTENT_OUT) + "/" + dir)) {
+            std::ifstream in(f.path());
+            used.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    int clips = 0;
+    for (const auto& f : std::filesystem::directory_iterator(std::string(BW_CONTENT_OUT) + "/sounds")) {
+        if (f.path().extension() != ".ogg") continue;
+        ++clips;
+        std::string name = f.path().stem().string();
+        EXPECT_NE(used.find("\"" + name + "\""), std::string::npos) << name << " is made but never played";
+    }
+    EXPECT_GT(clips, 10);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #   make_sounds.sh OUT_SOUNDS_DIR
 #
 # Every clip is synthesised here (no recordings): mono, 44.1 kHz Ogg Vorbis,
-# peaks normalised to -2 dBFS.  One-shot clips fade in and out over a few
+# peaks normalised to -2 dBFS and then set to the clip's level in the game's
+# mix (LEVEL_DB below), so that music, cues and machine sounds are heard about
+# equally loud.  One-shot clips fade in and out over a few
 # milliseconds so they start and stop without a click; the looping clips
 # (machine, car, crank, music) are built so that their last sample runs
 # straight on into their first.  sox runs in repeatable mode (-R), so the
@@ -27,6 +29,17 @@ trap 'rm -rf "$tmp"' EXIT
 RATE=44100
 QUALITY=3
 
+# Each clip's level in dB after normalising, set by ear and by measure: a
+# steady sound (a machine, a hum) carries far more energy than a peak of the
+# same height in a tune or a blip, so the steady ones are turned well down.
+# The music plays at half volume, so it keeps its full level.  Aimed at about
+# -23 dB RMS as heard (with a rough loudness weighting: highpass 100 Hz and
+# +4 dB above 1.5 kHz), the short cues a few dB above.  Level sound files add
+# their own clips' levels here.
+declare -A LEVEL_DB=(
+  [music]=1 [machine]=-8 [freezer]=-11 [car]=-5.5 [crank]=-1 [chime]=-5 [pop]=-2 [click]=0
+)
+
 # sx ARGS...: sox, quiet, repeatable, float intermediates.
 sx() { sox -R -V1 "$@"; }
 # gen FILE SYNTH/EFFECT ARGS...: a new mono clip made from nothing.
@@ -46,10 +59,10 @@ fit() {
   sx "$1" -e floating-point -b 32 "$1.fit.wav" pad 0 "$2"s trim 0 "$2"s
   mv "$1.fit.wav" "$1"
 }
-# finish IN NAME [EFFECTS...]: normalise and encode to OUT/NAME.ogg.
+# finish IN NAME [EFFECTS...]: normalise, set to its level and encode to OUT/NAME.ogg.
 finish() {
   local in="$1" name="$2"; shift 2
-  sx "$in" -r "$RATE" -c 1 -C "$QUALITY" "$tmp/$name.ogg" "$@" norm -2
+  sx "$in" -r "$RATE" -c 1 -C "$QUALITY" "$tmp/$name.ogg" "$@" norm -2 gain "${LEVEL_DB[$name]:-0}"
   mv "$tmp/$name.ogg" "$out/$name.ogg"
 }
 # seamless IN OUT L X: IN is L+X samples of steady noise; OUT is L samples
@@ -135,15 +148,16 @@ machine() {
   finish "$d/m.wav" machine
 }
 
-# Freezer: a low compressor hum and a cold hiss that swells and settles, 2 s.
+# Freezer: a low compressor hum and a cold hiss that swells and settles, 5 s
+# (as long as level 2's freezing takes).
 freezer() {
   local d="$tmp/freezer"; mkdir -p "$d"
-  gen "$d/hum.wav" synth 2.0 sine 120 sine mix 240 tremolo 3 20
-  gen "$d/hum2.wav" synth 2.0 sawtooth 360 lowpass 700 tremolo 6 40
-  gen "$d/hiss.wav" synth 2.0 whitenoise highpass 3000 lowpass 9000 fade q 0.5 2.0 0.9
-  gen "$d/air.wav" synth 2.0 pinknoise bandpass 900 600h fade h 0.3 2.0 1.2
+  gen "$d/hum.wav" synth 5.0 sine 120 sine mix 240 tremolo 3 20
+  gen "$d/hum2.wav" synth 5.0 sawtooth 360 lowpass 700 tremolo 6 40
+  gen "$d/hiss.wav" synth 5.0 whitenoise highpass 3000 lowpass 9000 fade q 0.8 5.0 2.0
+  gen "$d/air.wav" synth 5.0 pinknoise bandpass 900 600h fade h 0.5 5.0 3.0
   mixv "$d/m.wav" 0.4 "$d/hum.wav" 0.15 "$d/hum2.wav" 0.25 "$d/hiss.wav" 0.2 "$d/air.wav"
-  finish "$d/m.wav" freezer fade q 0.06 2.0 0.4
+  finish "$d/m.wav" freezer fade q 0.06 5.0 0.5
 }
 
 # Toy car engine: putt-putt pulses at 12 a second (accented in fours) over a

@@ -34,4 +34,6 @@ fire() {
   finish "$d/m.wav" fire
 }
 
+# The fire's roar is mostly low rumble, heavy for its loudness.
+LEVEL_DB[fire]=-2.5
 level_jobs+=(chock fire)

@@ -10,4 +10,5 @@ l4_chop() {
   mixv "$d/m.wav" 0.25 "$d/a.wav" 0.6 "$d/b2.wav" 0.4 "$d/c2.wav"
   finish "$d/m.wav" l4_chop
 }
+LEVEL_DB[l4_chop]=-2
 level_jobs+=(l4_chop)
