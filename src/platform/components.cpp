@@ -251,6 +251,8 @@ std::string BoxCollider::ShapeProblemAt(Vec2 s) const {
     return FieldProblem(*this, "size", why);
 }
 
+bool BoxCollider::BuildableAt(Vec2 s) const { return FitsShapeSize(size.x * s.x) && FitsShapeSize(size.y * s.y); }
+
 void CircleCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
     out.kind = ShapeDesc::Kind::Circle;
     out.centre = Scaled(offset, s);
@@ -260,6 +262,8 @@ void CircleCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
 std::string CircleCollider::ShapeProblemAt(Vec2 s) const {
     return FieldProblem(*this, "radius", SizeProblem("radius", radius * std::max(s.x, s.y)));
 }
+
+bool CircleCollider::BuildableAt(Vec2 s) const { return FitsShapeSize(radius * std::max(s.x, s.y)); }
 
 void PolygonCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
     out.kind = ShapeDesc::Kind::Polygon;

@@ -136,6 +136,10 @@ public:
     // "" when it is sound, else the problem naming its field (shape_check.h).
     virtual void DescribeShape(Vec2 worldScale, ShapeDesc& out) const = 0;
     virtual std::string ShapeProblemAt(Vec2 worldScale) const = 0;
+    // Whether the physics can build the shape at run time at this scale: by
+    // default when it is sound; a kind that builds small shapes at a smallest
+    // size says so.
+    virtual bool BuildableAt(Vec2 worldScale) const { return ShapeProblemAt(worldScale).empty(); }
     // The shape at the scale the object has in its content file.
     void CheckContent(ContentCheck& c) const override;
 
@@ -152,6 +156,7 @@ public:
     void Fields(FieldBinder& f) override;
     void DescribeShape(Vec2 worldScale, ShapeDesc& out) const override;
     std::string ShapeProblemAt(Vec2 worldScale) const override;
+    bool BuildableAt(Vec2 worldScale) const override;
     Vec2 size{1, 1};
 };
 
@@ -162,6 +167,7 @@ public:
     void Fields(FieldBinder& f) override;
     void DescribeShape(Vec2 worldScale, ShapeDesc& out) const override;
     std::string ShapeProblemAt(Vec2 worldScale) const override;
+    bool BuildableAt(Vec2 worldScale) const override;
     float radius = 0.5f;
 };
 

@@ -112,12 +112,9 @@ bool PhysicsCanBuild(const Collider& c, Vec2 s) {
     Vec2 off{c.offset.x * s.x, c.offset.y * s.y};
     auto fits = [](float v, float limit) { return std::isfinite(v) && std::fabs(v) <= limit; };
     if (!fits(off.x, limits::kMaxCoordinate) || !fits(off.y, limits::kMaxCoordinate)) return false;
-    // Boxes and circles below the smallest size are built at it.
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c))
-        return fits(box->size.x * s.x, limits::kMaxShapeSize) && fits(box->size.y * s.y, limits::kMaxShapeSize);
-    if (auto* circle = dynamic_cast<const CircleCollider*>(&c))
-        return fits(circle->radius * std::max(s.x, s.y), limits::kMaxShapeSize);
-    return ShapeProblem(c, s).empty();
+    return c.BuildableAt(s);
 }
+
+bool FitsShapeSize(float size) { return std::isfinite(size) && std::fabs(size) <= limits::kMaxShapeSize; }
 
 }  // namespace bw

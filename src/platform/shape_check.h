@@ -31,6 +31,8 @@ std::string SizeProblem(const char* field, float size);
 // (an object that grows in): boxes and circles too small are built at the
 // smallest size, but nothing huge, non-finite, welded or concave reaches it.
 bool PhysicsCanBuild(const Collider& c, Vec2 worldScale);
+// For BuildableAt: a size the physics takes (one below the smallest is built at it).
+bool FitsShapeSize(float size);
 // The same for a convex polygon and for an edge chain, already in world units.
 std::string PolygonProblem(const std::vector<Vec2>& points);
 std::string ChainProblem(const std::vector<Vec2>& points);
