@@ -1,4 +1,10 @@
 // Game code: a Behaviour is a component whose handlers the engine calls.
+//
+// What a behaviour may keep from one frame to the next (the lifetime rule in
+// object.h): its fields, which the engine clears when what they point at is
+// destroyed (so test them before use); ObjectRefs; and components of its own
+// object. Any other object it holds on to, a routine's local across a wait
+// included, it finds again (Find, ObjectRef) rather than keeps as a pointer.
 #pragma once
 
 #include "fields.h"
