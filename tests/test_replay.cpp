@@ -12,6 +12,7 @@
 #include <fstream>
 #include <signal.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -31,7 +32,8 @@ struct GameRun {
 // A file of this test's own (ctest runs tests in parallel processes).
 std::string TestFile(const std::string& what) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "bw_replay_" + info->test_suite_name() + "_" + info->name() + "_" + what;
+    return ::testing::TempDir() + "bw_replay_" + std::to_string(getpid()) + "_" + info->test_suite_name() + "_" +
+           info->name() + "_" + what;
 }
 
 std::string Read(const std::string& path) {
@@ -187,6 +189,159 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     }
+}
+
+// ---- a window session under Xvfb, driven by synthetic X input -----------------
+//
+// These wait on other programs (the X server, the game in real time), so they
+// poll with short pauses against a deadline; the game's own clock is never slept on.
+
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        fs::path p = fs::path(dir) / name;
+        if (access(p.c_str(), X_OK) == 0) return p.string();
+    }
+    return "";
+}
+
+// Starts a program with its output in `outFile` (or /dev/null); returns its pid.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& outFile = "/dev/null", int keepFd = -1) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    setpgid(0, 0);                    // its own group, ended with the test
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // and never outliving a test that crashed
+    FILE* out = std::fopen(outFile.c_str(), "w");
+    if (out) {
+        dup2(fileno(out), 1);
+        dup2(fileno(out), 2);
+    }
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keepFd) close(fd);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+// Waits for `done` to hold, checking every 50 ms, for at most `seconds`.
+template <class Done>
+bool Await(double seconds, Done done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+class XvfbSession : public ::testing::Test {
+protected:
+    std::string xvfb_, xdotool_, display_;
+    pid_t server_ = -1, game_ = -1;
+
+    void SetUp() override {
+        xvfb_ = FindProgram("Xvfb");
+        xdotool_ = FindProgram("xdotool");
+        if (xvfb_.empty() || xdotool_.empty())
+            GTEST_SKIP() << "needs Xvfb and xdotool (Debian: xvfb, xdotool) to drive a real window";
+        // The server picks a free display and writes its number to the pipe.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        server_ = Spawn({xvfb_, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                         "tcp"},
+                        TestFile("xvfb.log"), fds[1]);
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << Read(TestFile("xvfb.log"));
+        display_ = ":" + number;
+    }
+
+    void TearDown() override {
+        for (pid_t pid : {game_, server_})
+            if (pid > 0) {
+                kill(-pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+    }
+
+    // Runs xdotool on the session's display; its output (a window id) or "".
+    std::string XDo(const std::string& args) {
+        std::string cmd = "DISPLAY=" + display_ + " " + xdotool_ + " " + args + " 2>/dev/null";
+        std::string out;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            std::array<char, 256> buf{};
+            size_t n;
+            while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+            pclose(p);
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+        return out;
+    }
+
+    bool GameRunning() { return game_ > 0 && waitpid(game_, nullptr, WNOHANG) == 0; }
+};
+
+// A recording is complete once its end line and its state file are written.
+bool Complete(const std::string& recording) {
+    std::string text = Read(recording), state = Read(recording + ".dump");
+    return !state.empty() && state.back() == '\n' && LastLine(text).rfind("end ", 0) == 0;
+}
+
+// The attract mode plays the whole game in red in a real window while real X
+// input comes in through it: pointer moves over the window, F12 (the recording
+// written mid-session), then Escape presses that take the game back through the
+// menus until held on the main menu it quits. Both recordings, the one F12 wrote
+// and the one written on exit, replay headless to the states they ended in.
+TEST_F(XvfbSession, AWindowSessionReplaysHeadlessToTheSameDump) {
+    std::string recording = TestFile("window.rec"), out = TestFile("window.out");
+    fs::remove(recording);
+    fs::remove(recording + ".dump");
+    setenv("DISPLAY", display_.c_str(), 1);
+    game_ = Spawn({BW_EXECUTABLE, "--autoplay", "--colour", "R", "--fixed-step", "--no-vsync", "--no-audio",
+                   "--window", "480x270", "--content", BW_CONTENT_OUT, "--record", recording},
+                  out);
+    unsetenv("DISPLAY");
+    std::string window;
+    ASSERT_TRUE(Await(30, [&] { return !(window = XDo("search --name '^Ballworks$'")).empty() || !GameRunning(); }));
+    ASSERT_FALSE(window.empty()) << "no game window: " << Read(out);
+    window = window.substr(0, window.find('\n'));
+    for (const char* at : {"240 135", "40 30", "300 200", "470 260", "240 135"})
+        XDo("mousemove --window " + window + " " + at);
+
+    // Through the whole game: every level's line, the car level last.
+    ASSERT_TRUE(Await(240, [&] { return Read(out).find("(car) finished") != std::string::npos || !GameRunning(); }))
+        << Read(out);
+    ASSERT_TRUE(GameRunning()) << Read(out);
+    const std::string levels = Read(out);
+    EXPECT_GE(std::count(levels.begin(), levels.end(), '\n'), 8) << levels;
+
+    XDo("key F12");
+    ASSERT_TRUE(Await(20, [&] { return Complete(recording); })) << Read(out);
+    std::string midway = TestFile("midway.rec");
+    fs::copy_file(recording, midway, fs::copy_options::overwrite_existing);
+    fs::copy_file(recording + ".dump", midway + ".dump", fs::copy_options::overwrite_existing);
+
+    // Back, back, and held on the main menu: quit. The recording is written on exit.
+    ASSERT_TRUE(Await(60, [&] {
+        if (!GameRunning()) return true;
+        XDo("keydown Escape sleep 0.15 keyup Escape sleep 0.1");
+        return false;
+    })) << "Escape never took the game out";
+    game_ = -1;
+    ASSERT_TRUE(Complete(recording)) << Read(out);
+
+    std::string text = Read(recording);
+    EXPECT_NE(text.find("\npointer move "), std::string::npos) << "the pointer moves were not recorded";
+    EXPECT_NE(text.find("\nkey down 27\n"), std::string::npos) << "the Escape presses were not recorded";
+    EXPECT_NE(Read(recording + ".dump").find("\"quit\":true"), std::string::npos);
+    ExpectReplaysTo(midway, Read(midway + ".dump"));
+    ExpectReplaysTo(recording, Read(recording + ".dump"));
 }
 
 }  // namespace

@@ -133,6 +133,16 @@ int RunAutoplayRecorded(Engine& engine, const std::string& colour, SessionRecord
     return 0;
 }
 
+int FinishAfterQuit(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err) {
+    if (!engine.settings().quit || player.finished()) return 0;
+    std::string error;
+    player.BeforeFrame(engine, out, error);
+    out.flush();
+    if (error.empty()) return 0;
+    err << "ballworks: " << error << "\n";
+    return 2;
+}
+
 bool SaveRecording(const SessionRecorder& recorder, const std::string& path, std::ostream& err) {
     std::string error;
     if (recorder.Write(path, error)) return true;

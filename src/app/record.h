@@ -34,6 +34,10 @@ int RunScriptRecorded(Engine& engine, ScriptPlayer& player, SessionRecorder& rec
 int RunAutoplayRecorded(Engine& engine, const std::string& colour, SessionRecorder& recorder, std::ostream& out,
                         std::ostream& err, float frameLength);
 
+// A recording replayed up to a frame where the game quit: the instant lines
+// after that frame still run (its final dump). Returns the exit code.
+int FinishAfterQuit(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err);
+
 // Writes the recording where --record asked; false with a message on `err`.
 bool SaveRecording(const SessionRecorder& recorder, const std::string& path, std::ostream& err);
 
