@@ -26,7 +26,7 @@ std::string ExactFloat(float v) {
         std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(v));
         return buf;
     }
-    for (int digits = 1; digits <= 9; ++digits) {
+    for (int digits = 6; digits <= 9; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
         if (static_cast<float>(std::strtod(buf, nullptr)) == v) break;
     }
