@@ -44,7 +44,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "drawing under Xvfb on $DISPLAY" >&2
 fi
 
-exec python3 - "$build" "$frames" "$reps" <<'PY'
+# Not exec: the trap above must still stop the Xvfb this script started.
+python3 - "$build" "$frames" "$reps" <<'PY'
 import os, statistics, subprocess, sys, tempfile, time
 
 build, frames, reps = sys.argv[1], sys.argv[2], int(sys.argv[3])
