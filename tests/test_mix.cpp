@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -280,7 +281,7 @@ public:
     std::unique_ptr<Engine> engine;
     OfflineAudio* mixer = nullptr;
 
-    explicit Heard(const std::string& scene, const std::string& colour = "G") {
+    explicit Heard(const std::string& scene, const std::string& colour = "G") : scene_(scene) {
         std::string why;
         std::unique_ptr<OfflineAudio> audio = CreateOfflineAudio(why);
         if (!audio) {
@@ -297,7 +298,19 @@ public:
         std::string error;
         EXPECT_TRUE(StartGame(*engine, scene, error)) << error;
     }
-    ~Heard() { GlobalValue::isMusic = true; }
+    // With BW_MIX_CAPTURE=DIR the mix is kept as DIR/<scene>.raw (16-bit stereo
+    // at 44.1 kHz) to be looked at: sox -t raw -e signed -b 16 -c 2 -r 44100 ...
+    ~Heard() {
+        GlobalValue::isMusic = true;
+        const char* dir = std::getenv("BW_MIX_CAPTURE");
+        if (!dir || !mixer) return;
+        std::ofstream out(std::string(dir) + "/" + scene_ + ".raw", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(mixer->samples().data()),
+                  static_cast<std::streamsize>(mixer->samples().size() * sizeof(std::int16_t)));
+    }
+
+private:
+    std::string scene_;
 };
 
 TEST(HeardMix, Level5PlayedThroughWithTheMusicNeverClipsNorClicks) {
@@ -329,6 +342,7 @@ TEST(HeardMix, TheSoundSwitchRampsTheMusicOutAndBackIn) {
         Steps s = StepsOf(mix, from);
         EXPECT_LE(s.unexplained, 0.03f) << "at " << (s.at - from) / float(mix::kRate) << " s after the switch";
         if (!on) {
+            EXPECT_GT(PeakIn(mix, from + ramp / 4, from + ramp / 2), 0.0f) << "fading, not cut";
             EXPECT_EQ(PeakIn(mix, from + ramp, mix.frames()), 0.0f) << "true silence after the ramp";
         } else {
             EXPECT_GT(PeakIn(mix, from, from + ramp), 0.0f) << "heard again at once";

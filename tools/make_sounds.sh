@@ -33,11 +33,12 @@ QUALITY=3
 # steady sound (a machine, a hum) carries far more energy than a peak of the
 # same height in a tune or a blip, so the steady ones are turned well down.
 # The music plays at half volume, so it keeps its full level.  Aimed at about
-# -23 dB RMS as heard (with a rough loudness weighting: highpass 100 Hz and
-# +4 dB above 1.5 kHz), the short cues a few dB above.  Level sound files add
-# their own clips' levels here.
+# -22 dB RMS as heard, measured with a rough loudness weighting (sox: highpass
+# 38, treble 4 1500), the short cues a few dB above; the ratchet's clicks are
+# heard well above their RMS and sit lower.  Level sound files add their own
+# clips' levels here.
 declare -A LEVEL_DB=(
-  [music]=1 [machine]=-8 [freezer]=-11 [car]=-5.5 [crank]=-1 [chime]=-5 [pop]=-2 [click]=0
+  [music]=1 [machine]=-8 [freezer]=-11 [car]=-5.5 [crank]=-6 [chime]=-5 [pop]=-3 [click]=0
 )
 
 # sx ARGS...: sox, quiet, repeatable, float intermediates.

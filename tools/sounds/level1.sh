@@ -35,5 +35,5 @@ fire() {
 }
 
 # The fire's roar is mostly low rumble, heavy for its loudness.
-LEVEL_DB[fire]=-2.5
+LEVEL_DB[fire]=-4
 level_jobs+=(chock fire)
