@@ -43,6 +43,8 @@ namespace sdl {
 int RunWindow(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& beforeFrame);
 bool OpenDisplay(std::string& why);
 std::unique_ptr<AudioBackend> CreateMixerAudio(bool openNow);
+// Waits until no sound device is halfway through being opened (before SDL shuts down).
+void WaitForSoundDevices();
 bool WriteScreenshot(Engine& engine, const std::string& path, std::string& error);
 bool ReadPictureRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba);
 bool DecodeClip(const std::string& path, std::vector<std::int16_t>& frames, std::string& error);

@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,6 +246,12 @@ bool OpenDevice() {
 }
 
 #if !defined(__EMSCRIPTEN__)
+// Devices being opened on worker threads right now: SDL must not be shut down
+// (the window's end) while one is halfway through its start.
+std::mutex openingLock;
+std::condition_variable openingDone;
+int opening = 0;
+
 // Opens the device on a worker thread, so a slow or missing one never holds up
 // the first picture (finding out that there is none can take a tenth of a
 // second). Until it is open the clocks run as they do headless; the sources
@@ -252,11 +260,20 @@ bool OpenDevice() {
 // after that is made here, on the game's thread.
 class LateMixerAudio : public AudioBackend {
 public:
-    LateMixerAudio() : opener_([this] {
-        opened_ = OpenDevice();
-        SDL_TLSCleanup();  // SDL's own per-thread data (its error text) goes with the thread
-        done_.store(true, std::memory_order_release);
-    }) {}
+    LateMixerAudio() {
+        {
+            std::lock_guard<std::mutex> guard(openingLock);
+            ++opening;
+        }
+        opener_ = std::thread([this] {
+            opened_ = OpenDevice();
+            SDL_TLSCleanup();  // SDL's own per-thread data (its error text) goes with the thread
+            done_.store(true, std::memory_order_release);
+            std::lock_guard<std::mutex> guard(openingLock);
+            --opening;
+            openingDone.notify_all();
+        });
+    }
 
     ~LateMixerAudio() override {
         if (opener_.joinable()) opener_.join();
@@ -377,6 +394,13 @@ bool sdl::DecodeClip(const std::string& path, std::vector<std::int16_t>& frames,
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return ok;
+}
+
+void sdl::WaitForSoundDevices() {
+#if !defined(__EMSCRIPTEN__)
+    std::unique_lock<std::mutex> guard(openingLock);
+    openingDone.wait(guard, [] { return opening == 0; });
+#endif
 }
 
 std::unique_ptr<AudioBackend> sdl::CreateMixerAudio(bool openNow) {

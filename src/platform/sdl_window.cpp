@@ -285,6 +285,7 @@ int sdl::RunWindow(Engine& engine, const WindowOptions& options, const std::func
     }
     run.reset();
     SDL_EnableScreenSaver();
+    WaitForSoundDevices();  // a device still opening on its thread must not meet SDL shutting down
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return 0;
 #endif
