@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, run and test.
-# Quick when everything is already there: it only calls apt-get for what is missing.
+# scripts/deps.sh [--web]: installs the Debian packages the game needs to build,
+# run and test; with --web also those of the browser build and its test, and
+# the apt source file the browser build fetches Debian's source packages from.
+# Says first what it will install. As root it runs apt-get itself, otherwise
+# through sudo. Quick when everything is there: nothing runs for what is installed.
 set -euo pipefail
-packages=(
-  build-essential cmake pkg-config python3
-  libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
-  librsvg2-bin sox libsox-fmt-all
-)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+web=0
+for a in "$@"; do
+  case "$a" in
+    --web) web=1 ;;
+    -h|--help) bw_usage; exit 0 ;;
+    *) echo "deps.sh: unknown option $a (try --help)" >&2; exit 2 ;;
+  esac
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+packages=("${BW_PACKAGES[@]}")
+if [ "$web" = 1 ]; then
+  . "$BW_ROOT/scripts/web/common.sh"
+  packages+=("${BW_WEB_PACKAGES[@]}")
+  bw_web_add_sources
 fi
+bw_apt_install "${packages[@]}"

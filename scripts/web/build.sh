@@ -5,11 +5,12 @@
 # The first run also builds the libraries for the browser (scripts/web/deps.sh).
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bw_no_options "$@"
 cd "$BW_ROOT"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-# The content generators run on this machine: the native tools they need.
-scripts/deps.sh
+# What the build needs from the system (the native content tools too), then
+# the libraries built for the browser.
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 scripts/web/deps.sh | tee "$log"

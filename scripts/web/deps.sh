@@ -2,20 +2,19 @@
 # Builds the libraries the browser version links (SDL2, SDL2_mixer with its
 # built-in OGG decoder, SDL2_image with its built-in PNG decoder, Box2D) from
 # Debian's own source packages with emscripten, as static libraries, into a
-# cache folder keyed by the toolchain and library versions. Quick when cached.
-# Prints the prefix on its last line.
-#
-# To fetch the sources it adds deb-src entries for the archive this machine
-# already uses, in a file of its own:
-#   /etc/apt/sources.list.d/ballworks-web-src.sources
-# (it says so when it does). The machine's other sources are never changed.
+# cache folder keyed by the toolchain and library versions (BW_WEB_CACHE,
+# default ~/.cache/ballworks-web). Quick when cached. Prints the prefix on its
+# last line. What it needs from the system comes first, from scripts/deps.sh --web.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bw_no_options "$@"
 
 jobs="$(nproc)"
-bw_apt_install emscripten dpkg-dev cmake make nlohmann-json3-dev \
-  libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libbox2d-dev
+"$BW_ROOT/scripts/deps.sh" --web
 
+if [ -d /var/cache/ballworks-web ] && [ "$BW_WEB_CACHE" != /var/cache/ballworks-web ]; then
+  echo "web: /var/cache/ballworks-web, where older versions kept this cache, is no longer used: delete it as root"
+fi
 key="$(bw_web_key)"
 prefix="$BW_WEB_CACHE/$key"
 if [ -f "$prefix/.complete" ]; then
@@ -23,55 +22,7 @@ if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
 fi
-
-# ---- deb-src entries mirroring the machine's own deb entries ----------------
-src_file=/etc/apt/sources.list.d/ballworks-web-src.sources
-make_src_entries() {
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && [ "$f" != "$src_file" ] || continue
-    # deb822 stanzas: keep those whose Types include "deb", retyped as deb-src.
-    awk 'BEGIN { RS=""; FS="\n" }
-      {
-        isdeb = 0; out = ""
-        for (i = 1; i <= NF; i++) {
-          line = $i
-          if (line ~ /^[ \t]*#/) continue
-          if (line ~ /^Types:/) { if (line ~ /[ \t]deb([ \t]|$)/) isdeb = 1; continue }
-          if (line ~ /^Enabled:[ \t]*no/) { isdeb = 0; break }
-          out = out line "\n"
-        }
-        if (isdeb) printf "Types: deb-src\n%s\n", out
-      }' "$f"
-  done
-  # One-line lists: "deb [opts] URI SUITE COMPONENTS..."
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    awk '$1 == "deb" {
-        i = 2; opts = ""
-        if ($2 ~ /^\[/) { while (i <= NF) { opts = opts " " $i; if ($i ~ /\]$/) { i++; break } i++ } }
-        uri = $i; suite = $(i + 1); comps = ""
-        for (j = i + 2; j <= NF; j++) comps = comps (comps == "" ? "" : " ") $j
-        signed = ""
-        if (match(opts, /signed-by=[^] ]+/)) signed = substr(opts, RSTART + 10, RLENGTH - 10)
-        printf "URIs: %s\nSuites: %s\nComponents: %s\n", uri, suite, comps
-        if (signed != "") printf "Signed-By: %s\n", signed
-        printf "\n"
-      }' "$f" | awk 'BEGIN { RS=""; ORS="\n\n" } { print "Types: deb-src\n" $0 }'
-  done
-}
-entries="$(make_src_entries)"
-if [ -z "$entries" ]; then
-  echo "web: found no Debian deb entries to mirror as deb-src; cannot fetch the sources" >&2
-  exit 1
-fi
-entries="# Added by Ballworks scripts/web/deps.sh: source packages for the browser build.
-$entries"
-if [ ! -f "$src_file" ] || [ "$(cat "$src_file")" != "$entries" ]; then
-  echo "web: adding deb-src entries for this machine's Debian archive in $src_file"
-  printf '%s\n' "$entries" | bw_as_root tee "$src_file" >/dev/null
-  bw_as_root apt-get update -qq
-fi
+echo "web: building the browser's libraries once, into $prefix"
 
 # ---- fetch the sources of the same versions as the installed -dev packages ----
 work="$BW_WEB_CACHE/work-$key"

@@ -9,9 +9,9 @@ host=127.0.0.1; port=8080; build=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --lan) host=0.0.0.0 ;;
-    --port) port="$2"; shift ;;
+    --port) [ $# -ge 2 ] || { echo "serve.sh: --port needs a number" >&2; exit 2; }; port="$2"; shift ;;
     --no-build) build=0 ;;
-    -h|--help) sed -n 2,6p "$0"; exit 0 ;;
+    -h|--help) bw_usage; exit 0 ;;
     *) echo "serve.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift

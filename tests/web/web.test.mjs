@@ -10,7 +10,7 @@ import { readFileSync, mkdirSync, writeFileSync, existsSync, rmSync } from 'node
 import { inflateSync } from 'node:zlib';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launch } from './cdp.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = resolve(here, '..', '..');
@@ -146,15 +146,15 @@ after(() => { if (server) server.stop(); });
 async function open(contextOptions) {
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath: browserPath, headless: true, args });
+  const browser = await launch({ executablePath: browserPath, args });
   const close = () => browser.close();
   try {
-    const page = await (await browser.newContext(contextOptions)).newPage();
+    const page = await browser.newPage(contextOptions);
     const problems = [];
     const responses = {};
     page.on('pageerror', (e) => problems.push(String(e)));
-    page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
-    page.on('response', (r) => { responses[new URL(r.url()).pathname] = r.headers(); });
+    page.on('console', (m) => { if (m.type === 'error') problems.push(m.text); });
+    page.on('response', (r) => { responses[new URL(r.url).pathname] = r.headers; });
     await page.goto(server.url);
     await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null, { timeout: 60000 });
     return { page, problems, responses, close };
@@ -180,7 +180,7 @@ test('the download is under 3 MB and served compressed; quitting leaves a way ba
     // Holding Back (Escape) on the main menu quits the game: the page says so and offers a new start.
     await page.keyboard.down('Escape');
     await waitForState(page, (s) => s.quit, 'the game to quit');
-    await page.waitForSelector('#loading.ended', { state: 'visible', timeout: 5000 });
+    await page.waitForSelector('#loading.ended', { timeout: 5000 });
     assert.match(await page.textContent('#loading-note'), /Tap to play again/);
   } finally {
     await close();
