@@ -73,6 +73,7 @@ struct BrokenCase {
 
 const BrokenCase kBroken[] = {
     {"friction_overflow", "templates/Block.json", "Block", "BoxCollider.friction: the number 1e400 is out of range"},
+    {"huge_point", "scenes/second.json", "Shard", "PolygonCollider.points: the number 1e999 is out of range"},
     {"negative_damping", "scenes/second.json", "Crate", "RigidBody.linearDamping must be from 0 to"},
     {"huge_radius", "scenes/second.json", "Ball", "CircleCollider.radius must be from 0.005 to 10000, not 1e+38"},
     {"huge_density", "scenes/second.json", "Ball", "CircleCollider.density must be from 0 to"},

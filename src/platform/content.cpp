@@ -205,10 +205,12 @@ public:
                 if (!object.empty()) object += '/';
                 object += Shown(f.name);
             }
-        if (!stack_.empty() && stack_.back().isObject) {
-            const Frame& top = stack_.back();
-            field = top.type.empty() ? Shown(top.key) : Shown(top.type) + "." + Shown(top.key);
-        }
+        // The field is the key of the innermost object: a number in a list of points is in "points".
+        for (auto f = stack_.rbegin(); f != stack_.rend(); ++f)
+            if (f->isObject) {
+                field = f->type.empty() ? Shown(f->key) : Shown(f->type) + "." + Shown(f->key);
+                break;
+            }
         std::string what = e.what();
         if (e.id == 406) problem = "the number " + Shown(token) + " is out of range";
         else problem = "not valid JSON: " + what;
