@@ -1,5 +1,8 @@
 // The page around the game: loading bar, sound unlock on the first touch,
-// pausing while the tab is hidden, and a tiny API for tests (window.Ballworks).
+// full screen and a landscape lock on the first tap, the screen kept awake
+// while playing, pausing while the tab is hidden or the phone held upright,
+// the game kept offline by a service worker, "Report a problem" (the session's
+// recording as a download), and a tiny API for tests (window.Ballworks).
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -7,7 +10,9 @@
   var fill = document.getElementById('loading-fill');
   var note = document.getElementById('loading-note');
   var rotate = document.getElementById('rotate');
+  var report = document.getElementById('report');
   var failed = false;
+  var started = false;  // the game has run its first frame
 
   function setProgress(fraction, text) {
     fill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + '%';
@@ -21,13 +26,15 @@
     loading.classList.remove('done');
     loading.classList.add(kind);
     setProgress(1, text);
+    if (kind === 'ended') report.hidden = false;
   }
   function fail(text) { cover(text, 'failed'); }
 
-  // The game's own size rules: it fills the screen in CSS pixels; SDL follows
-  // the canvas and draws at the device's pixel density.
-  var width = Math.max(1, Math.round(window.innerWidth));
-  var height = Math.max(1, Math.round(window.innerHeight));
+  // The game's own size rules: it fills its box (the screen inside the safe
+  // area) in CSS pixels; SDL follows the canvas and draws at the device's density.
+  var box = canvas.getBoundingClientRect();
+  var width = Math.max(1, Math.round(box.width || window.innerWidth));
+  var height = Math.max(1, Math.round(box.height || window.innerHeight));
 
   var Module = {
     canvas: canvas,
@@ -58,6 +65,7 @@
     if (!Module.calledRun || typeof Module.ccall !== 'function') return null;
     return Module.ccall(name, 'string', types, args);
   }
+  var wakeLock = null;
   var api = {
     firstFrameMs: null,  // page load to the first frame of the running game
     state: function () {
@@ -71,9 +79,26 @@
       var r = JSON.parse(s);
       if (!r.found) return null;
       var st = api.state();
-      var box = canvas.getBoundingClientRect();
-      var sx = box.width / st.screen[0], sy = box.height / st.screen[1];
-      return { x: box.left + r.x * sx, y: box.top + r.y * sy, w: r.w * sx, h: r.h * sy };
+      var b = canvas.getBoundingClientRect();
+      var sx = b.width / st.screen[0], sy = b.height / st.screen[1];
+      return { x: b.left + r.x * sx, y: b.top + r.y * sy, w: r.w * sx, h: r.h * sy };
+    },
+    // The session so far as an automation script (the game replays it headless).
+    recording: function () { return call('bw_web_recording', [], []); },
+    // Whether the page is held upright (the game paused behind the rotate message).
+    upright: function () { return !rotate.hidden; },
+    // Whether the screen is being kept awake now.
+    awake: function () { return wakeLock !== null; },
+    // The service worker: { supported, controlled, version } (a promise).
+    offline: function () {
+      if (!('serviceWorker' in navigator)) return Promise.resolve({ supported: false });
+      var sw = navigator.serviceWorker.controller;
+      if (!sw) return Promise.resolve({ supported: true, controlled: false });
+      return new Promise(function (resolve) {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function (e) { resolve({ supported: true, controlled: true, version: e.data }); };
+        sw.postMessage({ type: 'version' }, [channel.port2]);
+      });
     }
   };
   window.Ballworks = api;
@@ -82,9 +107,10 @@
   function watchFirstFrame() {
     var s = api.state();
     if (s.ready && s.frame >= 1) {
+      started = true;
       api.firstFrameMs = performance.now();
       loading.classList.add('done');
-      quitWatch = setInterval(watchQuit, 500);
+      setInterval(watchGame, 500);
       return;
     }
     if (!failed) requestAnimationFrame(watchFirstFrame);
@@ -92,13 +118,36 @@
   requestAnimationFrame(watchFirstFrame);
 
   // Quitting (holding Back on the main menu) ends the game; a page cannot
-  // close itself, so it offers to start again.
-  var quitWatch = null;
-  function watchQuit() {
-    if (!api.state().quit) return;
-    clearInterval(quitWatch);
-    cover('Thanks for playing! Tap to play again.', 'ended');
-    loading.addEventListener('click', function () { location.reload(); });
+  // close itself, so it offers to start again. The screen stays awake while
+  // the game asks for it (its never-sleep setting) and the game is in view.
+  var ended = false;
+  function watchGame() {
+    var s = api.state();
+    if (s.quit && !ended) {
+      ended = true;
+      cover('Thanks for playing! Tap to play again.', 'ended');
+      loading.addEventListener('click', function () { location.reload(); });
+    }
+    keepAwake(!ended && !!s.keepAwake && !document.hidden && rotate.hidden);
+  }
+
+  // ---- the screen kept awake (Screen Wake Lock API, where there is one) -----
+  var asking = false;
+  function keepAwake(wanted) {
+    if (!('wakeLock' in navigator)) return;
+    if (!wanted) {
+      if (wakeLock) wakeLock.release().catch(function () {});
+      wakeLock = null;
+      return;
+    }
+    if (wakeLock || asking) return;
+    asking = true;
+    navigator.wakeLock.request('screen').then(function (lock) {
+      asking = false;
+      wakeLock = lock;
+      // The browser lets go when the tab is hidden; asked again on return.
+      lock.addEventListener('release', function () { if (wakeLock === lock) wakeLock = null; });
+    }, function () { asking = false; });
   }
 
   // ---- sound starts with the first touch (browsers ask for a gesture) -------
@@ -113,30 +162,107 @@
     document.addEventListener(type, unlockAudio, { capture: true, passive: true });
   });
 
-  // ---- the game pauses while the tab is hidden -------------------------------
-  function onVisibility() {
-    var hidden = document.hidden;
-    if (Module.calledRun) {
-      Module.ccall('bw_web_set_paused', null, ['number'], [hidden ? 1 : 0]);
-      if (hidden && Module.pauseMainLoop) Module.pauseMainLoop();
-      if (!hidden && Module.resumeMainLoop) Module.resumeMainLoop();
+  // ---- full screen and landscape on the first tap of a phone -----------------
+  // Browsers grant both only from a tap; an installed game is full screen already.
+  var askedScreen = false;
+  function onFirstTouch(e) {
+    if (askedScreen || (e.pointerType && e.pointerType !== 'touch')) return;
+    askedScreen = true;
+    var root = document.documentElement;
+    var request = root.requestFullscreen || root.webkitRequestFullscreen;
+    var lock = function () {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(function () {});
+    };
+    if (request && !document.fullscreenElement && !document.webkitFullscreenElement) {
+      try {
+        var p = request.call(root, { navigationUI: 'hide' });
+        if (p && p.then) p.then(lock, function () {});
+        else lock();
+      } catch (err) { lock(); }
+    } else {
+      lock();
     }
+  }
+  document.addEventListener('pointerup', onFirstTouch, { capture: true, passive: true });
+
+  // ---- the game pauses while the tab is hidden or the phone held upright -----
+  var pausedNow = false;
+  function syncPause() {
+    var paused = document.hidden || !rotate.hidden;
+    if (paused === pausedNow || !Module.calledRun) return;
+    pausedNow = paused;
+    Module.ccall('bw_web_set_paused', null, ['number'], [paused ? 1 : 0]);
+    if (paused && Module.pauseMainLoop) Module.pauseMainLoop();
+    if (!paused && Module.resumeMainLoop) Module.resumeMainLoop();
+  }
+  function onVisibility() {
+    syncPause();
     var ctx = audioContext();
     if (ctx) {
-      if (hidden) ctx.suspend();
+      if (document.hidden || !rotate.hidden) ctx.suspend();
       else ctx.resume();
     }
+    if (started) watchGame();
   }
   document.addEventListener('visibilitychange', onVisibility);
 
-  // ---- a landscape game: a hint when the phone is held upright --------------
+  // ---- a landscape game: held upright, only the rotate message shows ----------
+  var touchScreen = 'ontouchstart' in window || (window.matchMedia && matchMedia('(pointer: coarse)').matches);
   function onResize() {
-    rotate.hidden = !(window.innerHeight > window.innerWidth && 'ontouchstart' in window);
+    var upright = touchScreen && window.innerHeight > window.innerWidth;
+    if (upright === !rotate.hidden) return;
+    rotate.hidden = !upright;
+    onVisibility();
   }
   window.addEventListener('resize', onResize);
+  if (screen.orientation && screen.orientation.addEventListener) screen.orientation.addEventListener('change', onResize);
   onResize();
+  // The runtime starts after this script: pause it at once if it starts upright.
+  var startPause = setInterval(function () {
+    if (!Module.calledRun) return;
+    clearInterval(startPause);
+    syncPause();
+  }, 50);
 
-  // No page scrolling, zooming or long-press menus over the game.
-  document.addEventListener('touchmove', function (e) { e.preventDefault(); }, { passive: false });
-  document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+  // ---- "Report a problem": the session's recording as a file ----------------
+  function saveRecording() {
+    var text = api.recording();
+    if (!text) return;
+    var blob = new Blob([text], { type: 'text/plain' });
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = 'ballworks-session-' + new Date().toISOString().replace(/[:.]/g, '-') + '.txt';
+    document.body.appendChild(a);
+    a.click();
+    setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+  }
+  report.addEventListener('click', saveRecording);
+  document.getElementById('report-upright').addEventListener('click', saveRecording);
+
+  // ---- offline: the service worker keeps this version of the game ------------
+  // A new version installs in the background and waits. On the next visit,
+  // while the game is still loading, the page lets it take over and loads once
+  // more from it: nobody's game is swapped mid-play.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    var hadController = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      if (hadController && !started) location.reload();
+    });
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').then(function (reg) {
+        var takeOver = function (worker) {
+          if (worker && hadController && !started) worker.postMessage({ type: 'take-over' });
+        };
+        takeOver(reg.waiting);
+        // One that finishes installing before the game has started takes over now.
+        reg.addEventListener('updatefound', function () {
+          var worker = reg.installing;
+          if (!worker) return;
+          worker.addEventListener('statechange', function () {
+            if (worker.state === 'installed') takeOver(worker);
+          });
+        });
+      }, function (err) { console.warn('offline play unavailable: ' + err); });
+    });
+  }
 })();

@@ -2,12 +2,14 @@
 // page (and the browser test) call through Module.ccall. Built only for the web.
 #include <emscripten/emscripten.h>
 
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/recorder.h"
 #include "platform/registry.h"
 #include "platform/ui.h"
 
@@ -15,11 +17,19 @@ namespace {
 
 bw::Engine* gEngine = nullptr;
 std::string gReply;  // the last answer, kept alive until the next call
+// The whole session, kept in memory for "Report a problem" (30 to 40 bytes a frame at most).
+std::unique_ptr<bw::SessionRecorder> gRecorder;
 
 const bool kHooked = bw::Registry::Global().AddSetup([](bw::Engine& e) {
     gEngine = &e;
+    // The page starts the game with its defaults but the window size.
+    gRecorder = std::make_unique<bw::SessionRecorder>(
+        e, "--window " + std::to_string(e.screenWidth()) + "x" + std::to_string(e.screenHeight()));
     e.onShutdown.push_back([&e] {
-        if (gEngine == &e) gEngine = nullptr;
+        if (gEngine == &e) {
+            gRecorder.reset();
+            gEngine = nullptr;
+        }
     });
 });
 
@@ -33,7 +43,7 @@ const char* Reply(const nlohmann::ordered_json& j) {
 extern "C" {
 
 // {"ready", "scene" (build index), "sceneName", "frame", "time", "paused",
-//  "quit", "screen": [w, h]} and the game's own dump sections ("globals", "ads").
+//  "quit", "keepAwake" (the game's never-sleep setting), "screen": [w, h]} and the game's own dump sections ("globals", "ads").
 EMSCRIPTEN_KEEPALIVE const char* bw_web_state() {
     (void)kHooked;
     if (!gEngine) return Reply({{"ready", false}});
@@ -48,6 +58,7 @@ EMSCRIPTEN_KEEPALIVE const char* bw_web_state() {
         {"time", e.time().time},
         {"paused", e.paused()},
         {"quit", e.settings().quit},
+        {"keepAwake", e.settings().sleepTimeout == bw::kSleepNever},
         {"screen", {e.screenWidth(), e.screenHeight()}}};
     for (const auto& [key, fill] : e.dumpSections()) {
         nlohmann::ordered_json section = nlohmann::ordered_json::object();
@@ -66,6 +77,13 @@ EMSCRIPTEN_KEEPALIVE const char* bw_web_ui_rect(const char* name) {
     if (!image) return Reply({{"found", false}});
     bw::ScreenRect r = bw::UiRect(*image, *gEngine);
     return Reply({{"found", true}, {"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}});
+}
+
+// The session so far as an automation script that --headless --script replays.
+EMSCRIPTEN_KEEPALIVE const char* bw_web_recording() {
+    if (!gRecorder) return "";
+    gReply = gRecorder->Text();
+    return gReply.c_str();
 }
 
 // The page pauses the game while its tab is hidden: game time stands still.

@@ -1,0 +1,171 @@
+// The browser game as an installed app: a valid manifest whose icons exist,
+// a service worker that keeps the game, a reload with the network cut off that
+// still starts the game and reaches the ball choice, and a new version that
+// takes over on a later visit with the old one's cache gone.
+//
+// Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default /usr/bin/chromium).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { readFileSync, existsSync, rmSync, mkdtempSync, cpSync, appendFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch } from './cdp.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..', '..');
+const builtSite = resolve(process.env.BW_WEB_SITE || join(root, 'build-web', 'site'));
+const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
+const phone = { width: 844, height: 390 };  // a phone held sideways, in CSS pixels
+
+// A copy of the site of our own: the update test changes it.
+let site, work;
+
+// Serves `dir` on a free port of 127.0.0.1; resolves to { url, stop }.
+async function serve(dir, port = 0) {
+  const portFile = join(work, `port-${Date.now()}`);
+  const server = spawn('python3', [join(root, 'scripts', 'web', 'serve.py'), dir,
+    '--host', '127.0.0.1', '--port', String(port), '--port-file', portFile], { stdio: ['ignore', 'ignore', 'inherit'] });
+  let exited = false;
+  const stopped = new Promise((r) => server.on('exit', () => { exited = true; r(); }));
+  for (let i = 0; i < 100 && !existsSync(portFile) && !exited; i++) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(existsSync(portFile), 'the server did not start');
+  const taken = Number(readFileSync(portFile, 'utf8').trim());
+  return { url: `http://127.0.0.1:${taken}/`, port: taken, stop: () => { server.kill(); return stopped; } };
+}
+
+before(() => {
+  assert.ok(existsSync(join(builtSite, 'sw.js')), `no browser build with a service worker in ${builtSite}`);
+  work = mkdtempSync(join(tmpdir(), 'bw-offline-'));
+  site = join(work, 'site');
+  cpSync(builtSite, site, { recursive: true });
+});
+
+after(() => { if (work) rmSync(work, { recursive: true, force: true }); });
+
+async function openBrowser() {
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await launch({ executablePath: browserPath, args });
+  const page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(String(e)));
+  return { browser, page, problems };
+}
+
+// Loads the page and waits for the game's first frame.
+async function visit(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
+    { timeout: 60000, what: 'the first frame' });
+}
+
+// Waits until the page is controlled by a service worker of `version` (any when undefined).
+function controlledBy(page, version) {
+  return page.waitForFunction(async (v) => {
+    const s = await window.Ballworks.offline();
+    return s.controlled && (v === null || s.version === v) ? s.version : false;
+  }, version === undefined ? null : version, { timeout: 60000, what: `a service worker of version ${version}` });
+}
+
+const versionOf = (dir) => /const VERSION = '([0-9a-f]+)'/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
+const cacheNames = (page) => page.evaluate(() => caches.keys());
+
+async function tapButton(page, name) {
+  const r = await page.evaluate((n) => window.Ballworks.uiRect(n), name);
+  assert.ok(r, `${name} is not on screen`);
+  await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+}
+
+test('the manifest is valid and its icons exist at their sizes', async () => {
+  const server = await serve(site);
+  const { browser, page } = await openBrowser();
+  try {
+    await visit(page, server.url);
+    // Chromium's own reading of the manifest: no parse errors.
+    const { url, errors, data } = await page.send('Page.getAppManifest');
+    assert.ok(url.endsWith('/manifest.json'), `manifest link: ${url}`);
+    assert.deepEqual(errors, [], 'manifest errors');
+    const m = JSON.parse(data);
+    assert.equal(m.name, 'Ballworks');
+    assert.equal(m.display, 'fullscreen');
+    assert.equal(m.orientation, 'landscape');
+    assert.match(m.theme_color, /^#[0-9a-f]{6}$/i);
+    assert.ok(m.start_url, 'a start URL');
+    const sizes = new Set(m.icons.map((i) => i.sizes));
+    for (const s of ['192x192', '512x512']) assert.ok(sizes.has(s), `an icon of ${s}`);
+    for (const icon of m.icons) {
+      const png = readFileSync(join(site, icon.src));
+      assert.equal(png.readUInt32BE(0), 0x89504e47, `${icon.src} is a PNG`);
+      const [w, h] = icon.sizes.split('x').map(Number);
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [w, h], `${icon.src} is ${icon.sizes}`);
+      const status = await page.evaluate(async (src) => (await fetch(src)).status, icon.src);
+      assert.equal(status, 200, `${icon.src} is served`);
+    }
+    // The zoom of the page is not blocked (the game itself takes its own touches).
+    const viewport = await page.evaluate(() => document.querySelector('meta[name=viewport]').content);
+    assert.doesNotMatch(viewport, /user-scalable\s*=\s*no|maximum-scale/);
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+});
+
+test('after the first visit the game starts with the network cut off and reaches the ball choice', async () => {
+  let server = await serve(site);
+  const { browser, page, problems } = await openBrowser();
+  try {
+    await visit(page, server.url);
+    const version = await controlledBy(page, versionOf(site));
+    assert.deepEqual(await cacheNames(page), [`ballworks-${version}`]);
+
+    // The network cut off: the server gone, and the browser offline.
+    await server.stop();
+    await page.send('Network.enable');
+    await page.send('Network.emulateNetworkConditions',
+      { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await visit(page, server.url);
+    await tapButton(page, 'PlayButton');
+    await page.waitForFunction(() => window.Ballworks.state().scene === 1, null,
+      { timeout: 30000, what: 'the ball choice' });
+    assert.deepEqual(problems, []);
+    server = null;
+  } finally {
+    await browser.close();
+    if (server) await server.stop();
+  }
+});
+
+test('a new version takes over on a later visit and the old cache goes', async () => {
+  const server = await serve(site);
+  const { browser, page } = await openBrowser();
+  try {
+    await visit(page, server.url);
+    const first = await controlledBy(page, versionOf(site));
+
+    // A new build of the game: a changed page, and the worker written for it.
+    appendFileSync(join(site, 'page.css'), '\n/* a new version */\n');
+    execFileSync('python3', [join(root, 'tools', 'web_offline.py'), site, join(root, 'web', 'sw.js.in')]);
+    const second = versionOf(site);
+    assert.notEqual(second, first);
+
+    // The next visit finds it and installs it beside the running version; by
+    // the visit after, at the latest, it runs the game, and only its cache is left.
+    await visit(page, server.url);
+    await page.waitForFunction(async (v) => {
+      const reg = await navigator.serviceWorker.getRegistration();
+      return (await window.Ballworks.offline()).version === v || (reg && reg.waiting !== null);
+    }, second, { timeout: 60000, what: 'the new version installed' });
+    await visit(page, server.url);
+    await controlledBy(page, second);
+    await page.waitForFunction(async (v) => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] === `ballworks-${v}`;
+    }, second, { timeout: 30000, what: 'only the new version\'s cache' });
+    assert.ok(await page.evaluate(() => window.Ballworks.state().ready));
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+});
