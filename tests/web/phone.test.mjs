@@ -1,0 +1,83 @@
+// The page as a phone expects it: held upright only the rotate message shows,
+// with the game paused behind it, and it plays on when turned back; the session
+// is recorded for "Report a problem" as a script the game replays.
+//
+// Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default /usr/bin/chromium).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { readFileSync, existsSync, rmSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch } from './cdp.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..', '..');
+const site = resolve(process.env.BW_WEB_SITE || join(root, 'build-web', 'site'));
+const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
+const sideways = { width: 844, height: 390 };
+const upright = { width: 390, height: 844 };
+
+let server, work, browser, page;
+
+before(async () => {
+  assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}`);
+  work = mkdtempSync(join(tmpdir(), 'bw-phone-'));
+  const portFile = join(work, 'port');
+  const proc = spawn('python3', [join(root, 'scripts', 'web', 'serve.py'), site,
+    '--host', '127.0.0.1', '--port', '0', '--port-file', portFile], { stdio: ['ignore', 'ignore', 'inherit'] });
+  for (let i = 0; i < 100 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 100));
+  assert.ok(existsSync(portFile), 'the server did not start');
+  server = { url: `http://127.0.0.1:${readFileSync(portFile, 'utf8').trim()}/`, stop: () => proc.kill() };
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await launch({ executablePath: browserPath, args });
+  page = await browser.newPage({ viewport: sideways, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
+    { timeout: 60000, what: 'the first frame' });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.stop();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+const hold = (size) => page.send('Emulation.setDeviceMetricsOverride',
+  { width: size.width, height: size.height, deviceScaleFactor: 2, mobile: true });
+const state = () => page.evaluate(() => window.Ballworks.state());
+
+test('held upright only the rotate message shows, the game paused behind it; turned back it plays on', async () => {
+  await hold(upright);
+  await page.waitForFunction(() => window.Ballworks.upright() && window.Ballworks.state().paused, null,
+    { what: 'the rotate message with the game paused' });
+  // The message covers the whole page: the game's buttons cannot be seen or hit.
+  const cover = await page.evaluate(() => {
+    const r = document.getElementById('rotate').getBoundingClientRect();
+    const hit = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+    return { w: r.width, h: r.height, iw: innerWidth, ih: innerHeight, onTop: document.getElementById('rotate').contains(hit) };
+  });
+  assert.deepEqual([cover.w, cover.h], [cover.iw, cover.ih]);
+  assert.ok(cover.onTop, 'the rotate message is on top');
+  const frame = (await state()).frame;
+  await page.waitForTimeout(300);
+  assert.equal((await state()).frame, frame, 'no frame runs while upright');
+
+  await hold(sideways);
+  await page.waitForFunction(() => !window.Ballworks.upright() && !window.Ballworks.state().paused, null,
+    { what: 'the game back' });
+  await page.waitForFunction((f) => window.Ballworks.state().frame > f + 5, frame, { what: 'frames again' });
+});
+
+test('the session is recorded as a script with its end line, for Report a problem', async () => {
+  const text = await page.evaluate(() => window.Ballworks.recording());
+  const lines = text.trimEnd().split('\n');
+  assert.match(lines[0], /^# ballworks recording 1$/);
+  assert.match(lines[1], /^# options --window \d+x\d+/);
+  // No frame runs while upright, so the pause leaves nothing to replay.
+  assert.ok(lines.some((l) => /^steps? /.test(l)), 'frames are recorded');
+  assert.match(lines.at(-1), /^end \d+ [0-9a-f]{16}$/);
+  assert.equal(lines.at(-2), 'dump');
+});
