@@ -1218,6 +1218,12 @@ TABLE_NAMES = set()
 # --------------------------------------------------------------------------
 
 
+# Pictures are quantised to a palette with alpha (pngquant): the flat, outlined
+# style looks the same at about a third of the bytes, which phones download.
+PNGQUANT = shutil.which("pngquant")
+PIPELINE = "palette-1"  # part of each picture's hash: a change here draws everything again
+
+
 def rasterise(name, svg, out_dir):
     tmp = os.path.join(out_dir, ".%s.tmp.png" % name)
     r = subprocess.run(["rsvg-convert", "--format", "png", "-o", tmp], input=svg.encode("utf-8"),
@@ -1228,6 +1234,15 @@ def rasterise(name, svg, out_dir):
         except OSError:
             pass
         return name, r.stderr.decode("utf-8", "replace").strip() or "rsvg-convert failed"
+    if PNGQUANT:
+        small = tmp + ".q.png"
+        q = subprocess.run([PNGQUANT, "--quality=65-95", "--speed", "3", "--strip", "--force", "--output", small, tmp],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # 98/99: the palette would lose too much or save nothing; the full picture stays.
+        if q.returncode == 0 and os.path.getsize(small) < os.path.getsize(tmp):
+            os.replace(small, tmp)
+        elif os.path.exists(small):
+            os.remove(small)
     os.replace(tmp, os.path.join(out_dir, name + ".png"))
     return name, None
 
@@ -1248,6 +1263,8 @@ def main(argv):
     if len(args) != 2:
         sys.exit("usage: make_art.py SRC_ART_DIR OUT_SPRITES_DIR [--meta SPRITES_JSON]")
     src_dir, out_dir = args
+    if not PNGQUANT:
+        print("make_art.py: pngquant not found (Debian: pngquant); pictures are kept at full size", file=sys.stderr)
     if shutil.which("rsvg-convert") is None:
         sys.exit("make_art.py: rsvg-convert not found; install librsvg2-bin (Debian/Ubuntu) to draw the sprites")
     os.makedirs(out_dir, exist_ok=True)
@@ -1275,7 +1292,7 @@ def main(argv):
         old = {}
     hashes, todo = {}, []
     for name, (svg, _, _) in table.items():
-        hsh = hashlib.sha1(svg.encode("utf-8")).hexdigest()
+        hsh = hashlib.sha1((PIPELINE + (" quantised" if PNGQUANT else "") + svg).encode("utf-8")).hexdigest()
         hashes[name] = hsh
         if old.get(name) != hsh or not os.path.isfile(os.path.join(out_dir, name + ".png")):
             todo.append(name)
