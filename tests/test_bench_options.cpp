@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -151,12 +152,29 @@ TEST(BenchOptions, ProcessStartComesFromTheLauncherOrTheKernel) {
     EXPECT_GT(first, 1e12);
 }
 
+// Sets an environment variable for one test and puts it back after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
 // The sound device opened alongside the start (on a worker thread): what was
 // started before it was open plays once it is, from its beginning, and what was
 // stopped meanwhile never plays. Without a device the game goes on silently,
 // on the clock.
 TEST(StartUp, SoundOpenedAlongsideStartsWhatPlayedMeanwhile) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     EngineConfig config = FixtureConfig("present");
     config.audio = CreateMixerAudio(false);
     ASSERT_NE(config.audio, nullptr);
@@ -192,7 +210,7 @@ TEST(StartUp, SoundOpenedAlongsideStartsWhatPlayedMeanwhile) {
 }
 
 TEST(StartUp, WithoutASoundDeviceTheClocksRunSilently) {
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    ScopedEnv driver("SDL_AUDIODRIVER", "no_such_driver");
     EngineConfig config = FixtureConfig("present");
     config.audio = CreateMixerAudio(false);
     ASSERT_NE(config.audio, nullptr) << "the backend is there at once, device or not";

@@ -282,7 +282,12 @@ struct Physics::Impl : public b2ContactListener {
     // Parents are placed before their children (a car before its wheels), and
     // what was written is read back only once all are placed, so a body on a
     // moving parent lands where its body is, not where the parent was.
-    std::vector<std::pair<int, GameObject*>> writeOrder;  // kept to spare an allocation per frame
+    struct WriteBack {
+        int depth;
+        GameObject* object;
+        BodyRec* rec;  // stable: nothing is added to or taken from `bodies` while writing back
+    };
+    std::vector<WriteBack> writeOrder;  // kept to spare an allocation per frame
     void WriteBackDynamic() {
         auto& order = writeOrder;
         order.clear();
@@ -290,20 +295,20 @@ struct Physics::Impl : public b2ContactListener {
             if (!rec.dynamic) continue;
             int depth = 0;
             for (const GameObject* p = obj->parent(); p; p = p->parent()) ++depth;
-            order.push_back({depth, obj});
+            order.push_back({depth, obj, &rec});
         }
-        std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
-            return x.first != y.first ? x.first < y.first : x.second->id() < y.second->id();
+        std::sort(order.begin(), order.end(), [](const WriteBack& x, const WriteBack& y) {
+            return x.depth != y.depth ? x.depth < y.depth : x.object->id() < y.object->id();
         });
-        for (auto& [depth, obj] : order) {
-            BodyRec& rec = bodies[obj];
+        for (auto& [depth, obj, recp] : order) {
+            BodyRec& rec = *recp;
             b2Vec2 p = rec.body->GetPosition();
             obj->SetPosition({p.x, p.y, obj->position().z});
             float parentRot = obj->parent() ? obj->parent()->rotation() : 0;
             obj->localRotation = rec.body->GetAngle() / kDegToRad - parentRot;
         }
-        for (auto& [depth, obj] : order) {
-            BodyRec& rec = bodies[obj];
+        for (auto& [depth, obj, recp] : order) {
+            BodyRec& rec = *recp;
             // Reading back through float transforms can drift a hair; compare like with like.
             Vec3 back = obj->position();
             rec.lastPosition = {back.x, back.y};
