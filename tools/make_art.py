@@ -1221,7 +1221,33 @@ TABLE_NAMES = set()
 # Pictures are quantised to a palette with alpha (pngquant): the flat, outlined
 # style looks the same at about a third of the bytes, which phones download.
 PNGQUANT = shutil.which("pngquant")
-PIPELINE = "palette-1"  # part of each picture's hash: a change here draws everything again
+PIPELINE = "palette-2"  # part of each picture's hash: a change here draws everything again
+
+
+def quantise(path):
+    """Replaces the PNG at `path` by its palette version when that is smaller.
+    Dithered, unless dithering a big soft gradient costs far more bytes than it
+    is worth there (a backdrop's glow): then plain."""
+    made = []
+    for extra, tag in (([], "d"), (["--nofs"], "p")):
+        out = "%s.%s.png" % (path, tag)
+        q = subprocess.run([PNGQUANT, "--quality=65-95", "--speed", "3", "--strip", "--force"] + extra +
+                           ["--output", out, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # 98/99: the palette would lose too much or save nothing.
+        if q.returncode == 0:
+            made.append((out, os.path.getsize(out)))
+    best = None
+    if made:
+        best = made[0]
+        if len(made) == 2 and made[0][1] > 1.5 * made[1][1]:
+            best = made[1]
+        if best[1] >= os.path.getsize(path):
+            best = None
+    for out, _ in made:
+        if best and out == best[0]:
+            os.replace(out, path)
+        else:
+            os.remove(out)
 
 
 def rasterise(name, svg, out_dir):
@@ -1235,14 +1261,7 @@ def rasterise(name, svg, out_dir):
             pass
         return name, r.stderr.decode("utf-8", "replace").strip() or "rsvg-convert failed"
     if PNGQUANT:
-        small = tmp + ".q.png"
-        q = subprocess.run([PNGQUANT, "--quality=65-95", "--speed", "3", "--strip", "--force", "--output", small, tmp],
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        # 98/99: the palette would lose too much or save nothing; the full picture stays.
-        if q.returncode == 0 and os.path.getsize(small) < os.path.getsize(tmp):
-            os.replace(small, tmp)
-        elif os.path.exists(small):
-            os.remove(small)
+        quantise(tmp)
     os.replace(tmp, os.path.join(out_dir, name + ".png"))
     return name, None
 
