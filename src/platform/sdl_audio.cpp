@@ -107,9 +107,9 @@ public:
         if (shaped_) {
             // The channel is idle, so its effect is not running: set it up, then play.
             Voice& v = voices_[static_cast<size_t>(ch)];
-            v.ramp.Start(s.volume);
+            v.ramp.Start(paused_ ? 0.0f : s.volume);  // while paused it waits, silent
             v.target.store(v.ramp.target(), std::memory_order_relaxed);
-            v.silent.store(false, std::memory_order_relaxed);
+            v.silent.store(paused_, std::memory_order_relaxed);
             Mix_Volume(ch, MIX_MAX_VOLUME);
             Mix_UnregisterAllEffects(ch);
             Mix_RegisterEffect(ch, VoiceEffect, nullptr, &v);
@@ -126,7 +126,13 @@ public:
     void Stop(AudioSource& s) override { Release(s, true); }
 
     void Update(float dt, const std::vector<AudioSource*>& sources) override {
-        if (paused_) return;
+        if (paused_) {
+            if (pausing_ && Quiet()) {
+                Mix_Pause(-1);
+                pausing_ = false;
+            }
+            return;
+        }
         HaltFadedChannels();
         for (AudioSource* s : sources) {
             if (!s->isPlaying()) {
@@ -148,10 +154,23 @@ public:
         }
     }
 
+    // Pausing fades every channel out first and pauses them once quiet (in
+    // Update, which runs on while the game is paused); resuming lets this
+    // frame's Update bring each source back up to its volume.
     void SetPaused(bool paused) override {
+        if (paused == paused_) return;
         paused_ = paused;
-        if (paused) Mix_Pause(-1);
-        else Mix_Resume(-1);
+        if (!shaped_) {
+            if (paused) Mix_Pause(-1);
+            else Mix_Resume(-1);
+            return;
+        }
+        pausing_ = paused;
+        if (paused) {
+            for (Voice& v : voices_) v.target.store(0, std::memory_order_relaxed);
+        } else {
+            Mix_Resume(-1);
+        }
     }
 
 private:
@@ -163,6 +182,7 @@ private:
     std::unique_ptr<Master> master_;
     bool shaped_ = false;
     bool paused_ = false;
+    bool pausing_ = false;  // paused, fading out: the channels are paused once quiet
 
     void Grow(int n) {
         int now = Mix_AllocateChannels(n);
@@ -195,6 +215,13 @@ private:
             owners_[ch] = nullptr;
         }
         s.channel = -1;
+    }
+
+    // Every playing channel has faded out.
+    bool Quiet() const {
+        for (size_t i = 0; i < owners_.size(); ++i)
+            if (Mix_Playing(static_cast<int>(i)) && !voices_[i].silent.load(std::memory_order_acquire)) return false;
+        return true;
     }
 
     void HaltFadedChannels() {
