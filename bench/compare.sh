@@ -4,7 +4,8 @@
 # one 1/60 s step per frame), in a window and headless. Builds both, runs them
 # interleaved (a warm-up, then three repetitions each), and prints the medians,
 # the ratios ours / plain, and one closing line:
-#   RATIO window_first=... window_mean=... window_p99=... window_rss=... headless_first=... headless_mean=... headless_rss=...
+#   RATIO window_first=... window_mean=... window_p99=... window_rss=... headless_first=... headless_mean=... headless_rss=... menu_first=...
+# (menu_first: the game's main menu, music on, against the plain program's first present).
 # Without a display it draws under Xvfb. Takes about a minute.
 #
 #   bench/compare.sh [BUILD_DIR]        (default: build-bench)
@@ -46,7 +47,7 @@ fi
 
 # Not exec: the trap above must still stop the Xvfb this script started.
 python3 - "$build" "$frames" "$reps" <<'PY'
-import os, statistics, subprocess, sys, tempfile, time
+import os, shutil, statistics, subprocess, sys, tempfile, time
 
 build, frames, reps = sys.argv[1], sys.argv[2], int(sys.argv[3])
 ours = os.path.join(build, "ballworks")
@@ -65,6 +66,8 @@ RUNS = {
     "ours-menu": ("menu", [ours, "--frames", "1", "--no-vsync"]),
 }
 tmp = tempfile.mkdtemp(prefix="bw-compare-")
+import atexit
+atexit.register(shutil.rmtree, tmp, True)
 results = {k: [] for k in RUNS}
 heights = {}
 
