@@ -82,6 +82,31 @@ void BM_FrameBusyScene(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameBusyScene)->Unit(benchmark::kMicrosecond);
 
+// The same busy scene, with an object made and destroyed every frame: against
+// the figure above, what the end of the frame pays to free it and clear the
+// fields that pointed at it.
+void BM_FrameBusySceneWithADestruction(benchmark::State& state) {
+    bw::EngineConfig c;
+    c.contentDir = BusyTree();
+    bw::Engine engine(std::move(c));
+    engine.LoadSceneNow(0);
+    int frames = 0;
+    for (auto _ : state) {
+        bw::GameObject* o = engine.CreateObject("Spark");
+        o->Add<bw::SpriteRenderer>();
+        engine.Destroy(o);
+        engine.Frame(1.0f / 60.0f);
+        if (++frames == 600) {
+            state.PauseTiming();
+            engine.LoadSceneNow(0);
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["held"] = static_cast<double>(engine.heldObjects());
+}
+BENCHMARK(BM_FrameBusySceneWithADestruction)->Unit(benchmark::kMicrosecond);
+
 void BM_PointCast(benchmark::State& state) {
     bw::EngineConfig c;
     c.contentDir = BusyTree();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -549,13 +550,48 @@ protected:
 private:
     const std::vector<std::unique_ptr<Component>>& removed_;
 };
+
+// Notes whether a component declares any object or component field.
+class ReferenceFinder : public FieldBinder {
+public:
+    bool any = false;
+
+protected:
+    void Bool(const char*, bool&) override {}
+    void Int(const char*, int&) override {}
+    void Float(const char*, float&) override {}
+    void Text(const char*, std::string&) override {}
+    void Vector2(const char*, bw::Vec2&) override {}
+    void Vector3(const char*, bw::Vec3&) override {}
+    void Colour(const char*, bw::Color&) override {}
+    void Points(const char*, std::vector<bw::Vec2>&) override {}
+    void SpriteRef(const char*, bw::Sprite&) override {}
+    void Clip(const char*, AudioClip&) override {}
+    void Choice(const char*, const ChoiceSlot&) override {}
+    void Object(const char*, GameObject*&) override { any = true; }
+    void ComponentRef(const char*, const ComponentSlot&) override { any = true; }
+};
+
+// Most kinds of component (sprites, colliders, bodies) point at nothing, so the
+// sweep skips them; each kind is asked once, by its name.
+bool HoldsReferences(Component& c) {
+    static std::unordered_map<const char*, bool> known;
+    auto [it, fresh] = known.try_emplace(c.TypeName(), false);
+    if (fresh) {
+        ReferenceFinder finder;
+        c.Fields(finder);
+        it->second = finder.any;
+    }
+    return it->second;
+}
 }  // namespace
 
 void Engine::ForgetReferences(const std::vector<std::unique_ptr<Component>>& removed) {
     ReferenceSweeper sweep(removed);
     for (auto& o : objects_) {
         if (o->destroyed_) continue;
-        for (auto& c : o->components_) c->Fields(sweep);
+        for (auto& c : o->components_)
+            if (HoldsReferences(*c)) c->Fields(sweep);
     }
 }
 
