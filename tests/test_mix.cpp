@@ -403,6 +403,27 @@ TEST(HeardMix, Level2IsSilentWithTheSoundOff) {
         EXPECT_EQ(level.Find(name)->Get<AudioSource>()->volume, 0.0f) << name;
 }
 
+// Level 7: each ball pops as it lands in the box, at the switch's volume.
+TEST(HeardMix, Level7EachBallPopsIntoTheBox) {
+    for (bool music : {true, false}) {
+        SCOPED_TRACE(music ? "sound on" : "sound off");
+        LevelSession level;
+        level.Arrive("level7", "R", "WR", music);
+        level.Frames(30);
+        for (int i = 1; i <= 4; ++i) {
+            std::string piece = "B" + std::to_string(i);
+            level.Play("drag " + piece + " \"box open2\" 0.1\n");  // quick: the pop still sounds after it
+            AudioSource* pop = nullptr;
+            for (GameObject* o : level.engine.Objects())
+                if (o->name == "Pop" && o->parent() && o->parent()->name == "Ball" + std::to_string(i)) pop = o->Get<AudioSource>();
+            ASSERT_NE(pop, nullptr) << piece;
+            EXPECT_TRUE(pop->isPlaying()) << piece;
+            EXPECT_EQ(pop->volume, music ? 1.0f : 0.0f) << piece;
+            level.Frames(20);
+        }
+    }
+}
+
 // Every sound made for the game is played somewhere: by a scene, a template or
 // the music manager.
 TEST(HeardMix, EveryClipMadeIsUsed) {
