@@ -126,6 +126,13 @@ TEST(Replay, HeadlessSessionsReplayToTheSameDump) {
     }
 }
 
+// A recording that cannot be written is one clear message and exit 2.
+TEST(Replay, ARecordingThatCannotBeWrittenIsAClearError) {
+    GameRun r = Game("--headless " + Content() + " --record /nonexistent-dir/session.txt --script /dev/null", true);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("cannot write the recording /nonexistent-dir/session.txt"), std::string::npos) << r.out;
+}
+
 // A long session stays small: runs of identical frames take one line.
 TEST(Replay, TheWholeGameRecordsInAFewDozenKilobytes) {
     std::string recording = TestFile("game.rec");
@@ -304,14 +311,14 @@ TEST_F(XvfbSession, AWindowSessionReplaysHeadlessToTheSameDump) {
     fs::remove(recording + ".dump");
     setenv("DISPLAY", display_.c_str(), 1);
     game_ = Spawn({BW_EXECUTABLE, "--autoplay", "--colour", "R", "--fixed-step", "--no-vsync", "--no-audio",
-                   "--window", "480x270", "--content", BW_CONTENT_OUT, "--record", recording},
+                   "--window", "320x180", "--content", BW_CONTENT_OUT, "--record", recording},
                   out);
     unsetenv("DISPLAY");
     std::string window;
     ASSERT_TRUE(Await(30, [&] { return !(window = XDo("search --name '^Ballworks$'")).empty() || !GameRunning(); }));
     ASSERT_FALSE(window.empty()) << "no game window: " << Read(out);
     window = window.substr(0, window.find('\n'));
-    for (const char* at : {"240 135", "40 30", "300 200", "470 260", "240 135"})
+    for (const char* at : {"160 90", "20 15", "200 130", "310 170", "160 90"})
         XDo("mousemove --window " + window + " " + at);
 
     // Through the whole game: every level's line, the car level last.
