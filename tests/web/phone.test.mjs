@@ -71,6 +71,19 @@ test('held upright only the rotate message shows, the game paused behind it; tur
   await page.waitForFunction((f) => window.Ballworks.state().frame > f + 5, frame, { what: 'frames again' });
 });
 
+test('the screen is kept awake while the game asks for it, and the first tap asks for full screen', async (t) => {
+  assert.equal((await state()).keepAwake, true, 'the main menu asks for the screen to stay on');
+  const hasWakeLock = await page.evaluate(() => 'wakeLock' in navigator);
+  if (hasWakeLock) {
+    await page.waitForFunction(() => window.Ballworks.awake(), null, { timeout: 10000, what: 'the wake lock' });
+  } else {
+    t.diagnostic('this browser has no Screen Wake Lock API');
+  }
+  // A tap on the menu's background, clear of its buttons.
+  await page.touchscreen.tap(20, 195);
+  await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000, what: 'full screen' });
+});
+
 test('the session is recorded as a script with its end line, for Report a problem', async () => {
   const text = await page.evaluate(() => window.Ballworks.recording());
   const lines = text.trimEnd().split('\n');
