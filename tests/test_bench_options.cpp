@@ -74,6 +74,25 @@ TEST(BenchOptions, FramesRunHeadlessAndWriteTheFigures) {
     EXPECT_LT(meanY, 5.5);
 }
 
+// With --fixed-step a window steps the world exactly as headless does: the same
+// frames give the same balls, and the figures are written for the window too.
+TEST(BenchOptions, AFixedStepWindowSimulatesAsHeadlessDoes) {
+    std::string out = ::testing::TempDir() + "bw_bench_window.txt";
+    std::remove(out.c_str());
+    const std::string args = "--frames 20 --fixed-step --no-vsync --no-audio " + kWorkload;
+    BenchRun window = Execute(args + " --bench-out " + out, "SDL_VIDEODRIVER=dummy ");
+    BenchRun headless = Execute("--headless " + args);
+    ASSERT_EQ(window.code, 0) << window.out;
+    ASSERT_EQ(headless.code, 0) << headless.out;
+    auto bodies = [](const std::string& text) {
+        size_t at = text.find("BODIES");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    ASSERT_FALSE(bodies(headless.out).empty()) << headless.out;
+    EXPECT_EQ(bodies(window.out), bodies(headless.out));
+    EXPECT_NE(ReadAll(out).find(" frames=20 "), std::string::npos) << ReadAll(out);
+}
+
 // Headless, the game plays no sound and shows nothing: SDL, SDL_mixer and
 // SDL_image (and the media library that holds them) are never loaded, as the
 // dynamic loader's own log of every file it maps shows. A screenshot needs
