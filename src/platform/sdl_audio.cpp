@@ -430,7 +430,7 @@ void sdl::WaitForSoundDevices() {
 #endif
 }
 
-std::unique_ptr<AudioBackend> sdl::CreateMixerAudio(bool openNow) {
+std::unique_ptr<AudioBackend> sdl::CreateMixerAudio([[maybe_unused]] bool openNow) {
 #if !defined(__EMSCRIPTEN__)
     if (!openNow) return std::make_unique<LateMixerAudio>();
 #endif
