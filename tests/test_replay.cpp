@@ -123,6 +123,10 @@ TEST(Replay, HeadlessSessionsReplayToTheSameDump) {
             EXPECT_TRUE(LastLine(made.out) == state) << "the .dump is not the run's final state";
         }
         ExpectReplaysTo(recording, state);
+        // Recorded again as it replays, the session is the same recording, line for line.
+        GameRun again = Game("--headless --script " + recording + " --record " + recording + ".again", true);
+        ASSERT_EQ(again.code, 0) << again.out;
+        EXPECT_TRUE(Read(recording + ".again") == Read(recording)) << "recording the replay gave another recording";
     }
 }
 
@@ -349,6 +353,9 @@ TEST_F(XvfbSession, AWindowSessionReplaysHeadlessToTheSameDump) {
     EXPECT_NE(Read(recording + ".dump").find("\"quit\":true"), std::string::npos);
     ExpectReplaysTo(midway, Read(midway + ".dump"));
     ExpectReplaysTo(recording, Read(recording + ".dump"));
+    GameRun again = Game("--headless --script " + recording + " --record " + recording + ".again", true);
+    ASSERT_EQ(again.code, 0) << again.out;
+    EXPECT_TRUE(Read(recording + ".again") == text) << "recording the replay gave another recording";
 }
 
 }  // namespace
