@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/local_ads.h"
 #include "platform/physics.h"
+#include "platform/recorder.h"
 #include "platform/window.h"
 
 #ifndef BALLWORKS_CONTENT_DIR

@@ -7,6 +7,8 @@
 
 #include "app/autoplay.h"
 #include "platform/automation.h"
+#include "platform/engine.h"
+#include "platform/recorder.h"
 
 namespace bw {
 
@@ -98,6 +100,13 @@ bool ApplyRecordedOptions(const std::string& script, const std::string& label, O
         options.scene = recorded.scene;
     }
     return true;
+}
+
+bool NotingAdClose(Engine& engine, SessionRecorder* recorder, const std::function<bool()>& feed) {
+    const bool blocked = engine.ads() && engine.ads()->Blocking();
+    const bool more = feed();
+    if (recorder && blocked && !engine.ads()->Blocking()) recorder->Note("ad close");
+    return more;
 }
 
 int RunScriptRecorded(Engine& engine, ScriptPlayer& player, SessionRecorder& recorder, std::ostream& out,

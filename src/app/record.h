@@ -2,6 +2,7 @@
 // recording carries, and the headless loops that record.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -25,8 +26,7 @@ bool ApplyRecordedOptions(const std::string& script, const std::string& label, O
 
 // Runs `fn` (a feeder of input between frames) and notes on the recorder a
 // full-screen ad it closed directly, so the replay closes it at the same frame.
-template <class Fn>
-auto NotingAdClose(Engine& engine, SessionRecorder* recorder, Fn&& fn);
+bool NotingAdClose(Engine& engine, SessionRecorder* recorder, const std::function<bool()>& feed);
 
 // The headless loops of RunScriptHeadless and RunAutoplayHeadless, recording.
 int RunScriptRecorded(Engine& engine, ScriptPlayer& player, SessionRecorder& recorder, std::ostream& out,
@@ -40,20 +40,5 @@ int FinishAfterQuit(Engine& engine, ScriptPlayer& player, std::ostream& out, std
 
 // Writes the recording where --record asked; false with a message on `err`.
 bool SaveRecording(const SessionRecorder& recorder, const std::string& path, std::ostream& err);
-
-}  // namespace bw
-
-#include "platform/engine.h"
-#include "platform/recorder.h"
-
-namespace bw {
-
-template <class Fn>
-auto NotingAdClose(Engine& engine, SessionRecorder* recorder, Fn&& fn) {
-    const bool blocked = engine.ads() && engine.ads()->Blocking();
-    auto result = fn();
-    if (recorder && blocked && !engine.ads()->Blocking()) recorder->Note("ad close");
-    return result;
-}
 
 }  // namespace bw
