@@ -50,7 +50,7 @@ class OverlaidTree {
 public:
     explicit OverlaidTree(const std::string& brokenCase) {
         dir_ = fs::temp_directory_path() /
-               ("bw_rel_" + brokenCase + "_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+               ("bw_rel_" + brokenCase + "_" + std::to_string(getpid()));  // tests run side by side
         fs::remove_all(dir_);
         fs::copy(Fixture("basic"), dir_, fs::copy_options::recursive);
         fs::copy(Fixture("broken/" + brokenCase), dir_,
@@ -309,7 +309,7 @@ class ReorderedGame {
 public:
     explicit ReorderedGame(const std::string& buildJson) {
         dir_ = fs::temp_directory_path() /
-               ("bw_rel_build_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+               ("bw_rel_build_" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         for (const auto& entry : fs::directory_iterator(BW_CONTENT_OUT))
