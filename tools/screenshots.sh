@@ -206,3 +206,26 @@ wait 0.5
 shot $out/level1_end.png
 EOS
 echo "screenshots in $out"
+
+# Other screen shapes: the menus and level 5 on a 4:3 tablet and a 21:9 phone.
+for size in 1024x768 1680x720; do
+  tag=$([ "$size" = 1024x768 ] && echo 4x3 || echo 21x9)
+  $game --headless --window "$size" --script - <<EOS
+wait 1.5
+shot $out/main_menu_$tag.png
+click PlayButton
+wait 1.5
+shot $out/ball_choice_$tag.png
+EOS
+  $game --headless --window "$size" --scene level5 --script - <<EOS
+wait 1.5
+tap handle
+wait 8
+shot $out/level5_$tag.png
+EOS
+done
+
+# Palette pictures, as the game's own are: the same look at a third of the bytes.
+if command -v pngquant >/dev/null 2>&1; then
+  for f in "$out"/*.png; do pngquant --quality=70-95 --speed 3 --strip --force --output "$f" "$f" || true; done
+fi
