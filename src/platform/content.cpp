@@ -479,11 +479,17 @@ std::shared_ptr<const json> ContentLoader::Document(const std::string& file, std
         errors.push_back({label, "", "file not found"});
         return nullptr;
     }
+    // One parse per file and process: the start-up check and the first load of
+    // a scene read the same text, and share the document it parses to.
+    static std::map<std::string, std::pair<std::string, std::shared_ptr<const json>>> parsed;
+    if (auto it = parsed.find(label); it != parsed.end() && it->second.first == *text)
+        return documents_[file] = it->second.second;
     // The library's exceptions never leave here: a text that does not parse is
     // parsed again to find the object and field where it stops.
     try {
         auto doc = std::make_shared<const json>(json::parse(*text));
         documents_[file] = doc;
+        parsed[label] = {std::move(*text), doc};
         return doc;
     } catch (const json::parse_error& e) {  // the library's message gives line and column
         errors.push_back({label, "", std::string("not valid JSON: ") + e.what()});
