@@ -15,9 +15,10 @@ BW_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
   librsvg2-bin pngquant sox libsox-fmt-all
 )
-# The browser build and its test, besides those: emscripten, the tools to unpack
-# Debian's source packages, Chromium, and Node for the test.
-BW_WEB_PACKAGES=(emscripten dpkg-dev chromium nodejs)
+# The test command's, besides those: emscripten, the tools to unpack Debian's
+# source packages, Chromium and Node for the browser build and its test, and a
+# virtual X server with xdotool for the test that plays a real window.
+BW_WEB_PACKAGES=(emscripten dpkg-dev chromium nodejs xvfb xdotool)
 
 # bw_usage [FILE]: prints the comment block at the top of a script (after the
 # #! line), without the "# ": its usage.

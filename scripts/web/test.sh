@@ -2,8 +2,9 @@
 # The browser test: installs what it needs (emscripten, Chromium, Node),
 # builds the browser version, serves it on 127.0.0.1 and plays it in headless
 # Chromium on a phone-sized touch screen, driving Chromium through its
-# DevTools protocol directly (tests/web/cdp.mjs: no npm packages). Also
-# checks the scripts' own arguments (tests/web/scripts.test.mjs).
+# DevTools protocol directly (tests/web/cdp.mjs: no npm packages): the game,
+# the page as a phone expects it, and the installed game offline. Also checks
+# the scripts' own arguments (tests/web/scripts.test.mjs).
 # BW_WEB_SHOTS=DIR keeps the screenshots.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -11,4 +12,4 @@ bw_no_options "$@"
 cd "$BW_ROOT"
 scripts/web/build.sh
 export BW_WEB_SITE="$BW_WEB_BUILD/site"
-node --test tests/web/scripts.test.mjs tests/web/web.test.mjs
+node --test tests/web/scripts.test.mjs tests/web/web.test.mjs tests/web/offline.test.mjs tests/web/phone.test.mjs
