@@ -62,20 +62,24 @@ async function tapButton(page, name) {
   return r;
 }
 
-// Decodes an 8-bit PNG (grey, grey+alpha, RGB, RGBA, palette-free) to RGBA.
+// Decodes an 8-bit PNG (grey, grey+alpha, RGB, RGBA, or a palette with its
+// transparency, as the game's own pictures are) to RGBA.
 function decodePng(buf) {
   assert.equal(buf.readUInt32BE(0), 0x89504e47, 'not a PNG');
   let pos = 8, width = 0, height = 0, depth = 0, type = 0;
   const idat = [];
+  let palette = null, alphas = null;
   while (pos < buf.length) {
     const len = buf.readUInt32BE(pos), kind = buf.toString('latin1', pos + 4, pos + 8);
     const data = buf.subarray(pos + 8, pos + 8 + len);
     if (kind === 'IHDR') { width = data.readUInt32BE(0); height = data.readUInt32BE(4); depth = data[8]; type = data[9]; }
+    if (kind === 'PLTE') palette = data;
+    if (kind === 'tRNS') alphas = data;
     if (kind === 'IDAT') idat.push(data);
     pos += 12 + len;
   }
-  const channels = { 0: 1, 2: 3, 4: 2, 6: 4 }[type];
-  assert.ok(depth === 8 && channels, `unsupported PNG (depth ${depth}, type ${type})`);
+  const channels = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 }[type];
+  assert.ok(depth === 8 && channels && (type !== 3 || palette), `unsupported PNG (depth ${depth}, type ${type})`);
   const raw = inflateSync(Buffer.concat(idat));
   const stride = width * channels, out = Buffer.alloc(width * height * 4);
   let prev = Buffer.alloc(stride);
@@ -96,6 +100,12 @@ function decodePng(buf) {
     }
     for (let x = 0; x < width; x++) {
       const s = x * channels, d = (y * width + x) * 4;
+      if (type === 3) {
+        const k = line[s];
+        out[d] = palette[k * 3]; out[d + 1] = palette[k * 3 + 1]; out[d + 2] = palette[k * 3 + 2];
+        out[d + 3] = alphas && k < alphas.length ? alphas[k] : 255;
+        continue;
+      }
       const grey = channels < 3;
       out[d] = line[s]; out[d + 1] = line[grey ? s : s + 1]; out[d + 2] = line[grey ? s : s + 2];
       out[d + 3] = channels === 4 ? line[s + 3] : channels === 2 ? line[s + 1] : 255;
