@@ -16,28 +16,15 @@
 
 #include "app/bench_report.h"
 #include "engine_test_util.h"
+#include "run_game.h"
 #include "platform/window.h"
 
 namespace bw::test {
 namespace {
 
-struct BenchRun {
-    int code;
-    std::string out;
-};
+using BenchRun = GameOutput;
 
-BenchRun Execute(const std::string& args, const std::string& envPrefix = "") {
-    std::string cmd = envPrefix + BW_EXECUTABLE + " " + args + " </dev/null 2>&1";
-    BenchRun r{0, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, "popen failed"};
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+BenchRun Execute(const std::string& args, const std::string& envPrefix = "") { return RunGame(args, "", envPrefix); }
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path);

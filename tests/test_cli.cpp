@@ -7,30 +7,15 @@
 #include <sys/wait.h>
 
 #include "engine_test_util.h"
+#include "run_game.h"
 
 namespace bw::test {
 namespace {
 
-struct CliRun {
-    int code;
-    std::string out;
-};
+using CliRun = GameOutput;
 
 CliRun Execute(const std::string& args, const std::string& stdinText = "", const std::string& envPrefix = "") {
-    // One file per test: ctest runs tests in parallel processes.
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string input = ::testing::TempDir() + "bw_cli_stdin_" + info->name() + ".txt";
-    std::ofstream(input) << stdinText;
-    std::string cmd = envPrefix + BW_EXECUTABLE + " " + args + " < " + input + " 2>&1";
-    CliRun r{0, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, "popen failed"};
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunGame(args, stdinText, envPrefix);
 }
 
 const std::string kBasic = "--content " + Fixture("basic");

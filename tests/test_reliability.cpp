@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "engine_test_util.h"
+#include "run_game.h"
 #include "frame/GlobalValue.h"
 #include "platform/content.h"
 #include "platform/local_ads.h"
@@ -23,27 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code;  // exit code, or -1 when the program died of a signal
-    std::string out;
-};
+using Outcome = GameOutput;
 
 // The game's executable with `args`, `stdinText` on its standard input.
-Outcome Execute(const std::string& args, const std::string& stdinText = "") {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string input = ::testing::TempDir() + "bw_rel_stdin_" + info->name() + ".txt";
-    std::ofstream(input) << stdinText;
-    std::string cmd = std::string(BW_EXECUTABLE) + " " + args + " < " + input + " 2>&1";
-    Outcome r{0, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, "popen failed"};
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+Outcome Execute(const std::string& args, const std::string& stdinText = "") { return RunGame(args, stdinText); }
 
 // The basic fixture with one case of tests/fixtures/broken laid over it.
 class OverlaidTree {

@@ -18,16 +18,14 @@
 #include <unistd.h>
 
 #include "platform/recorder.h"
+#include "run_game.h"
 
 namespace bw::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int code;
-    std::string out;
-};
+using GameRun = GameOutput;
 
 // A file of this test's own (ctest runs tests in parallel processes).
 std::string TestFile(const std::string& what) {
@@ -46,18 +44,7 @@ std::string Read(const std::string& path) {
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Runs the game (stdout only, or with stderr too) and returns its exit code and output.
-GameRun Game(const std::string& args, bool withErrors = false) {
-    std::string cmd = std::string(BW_EXECUTABLE) + " " + args + " < /dev/null" + (withErrors ? " 2>&1" : " 2>/dev/null");
-    GameRun r{0, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, "popen failed"};
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+GameRun Game(const std::string& args, bool withErrors = false) { return RunGame(args, "", "", withErrors); }
 
 std::string Content() { return std::string("--content ") + BW_CONTENT_OUT; }
 
