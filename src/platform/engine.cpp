@@ -521,22 +521,11 @@ void Engine::DeliverContact(const Contact& c) {
 
 namespace {
 // Clears the object and component fields that point at what is about to be freed.
-class ReferenceSweeper : public FieldBinder {
+class ReferenceSweeper : public ReferenceBinder {
 public:
     explicit ReferenceSweeper(const std::vector<std::unique_ptr<Component>>& removed) : removed_(removed) {}
 
 protected:
-    void Bool(const char*, bool&) override {}
-    void Int(const char*, int&) override {}
-    void Float(const char*, float&) override {}
-    void Text(const char*, std::string&) override {}
-    void Vector2(const char*, bw::Vec2&) override {}
-    void Vector3(const char*, bw::Vec3&) override {}
-    void Colour(const char*, bw::Color&) override {}
-    void Points(const char*, std::vector<bw::Vec2>&) override {}
-    void SpriteRef(const char*, bw::Sprite&) override {}
-    void Clip(const char*, AudioClip&) override {}
-    void Choice(const char*, const ChoiceSlot&) override {}
     void Object(const char*, GameObject*& v) override {
         if (v && v->destroyed()) v = nullptr;
     }
@@ -552,22 +541,11 @@ private:
 };
 
 // Notes whether a component declares any object or component field.
-class ReferenceFinder : public FieldBinder {
+class ReferenceFinder : public ReferenceBinder {
 public:
     bool any = false;
 
 protected:
-    void Bool(const char*, bool&) override {}
-    void Int(const char*, int&) override {}
-    void Float(const char*, float&) override {}
-    void Text(const char*, std::string&) override {}
-    void Vector2(const char*, bw::Vec2&) override {}
-    void Vector3(const char*, bw::Vec3&) override {}
-    void Colour(const char*, bw::Color&) override {}
-    void Points(const char*, std::vector<bw::Vec2>&) override {}
-    void SpriteRef(const char*, bw::Sprite&) override {}
-    void Clip(const char*, AudioClip&) override {}
-    void Choice(const char*, const ChoiceSlot&) override {}
     void Object(const char*, GameObject*&) override { any = true; }
     void ComponentRef(const char*, const ComponentSlot&) override { any = true; }
 };

@@ -141,6 +141,23 @@ protected:
     virtual void Choice(const char* name, const ChoiceSlot& choice) = 0;
 };
 
+// A binder that follows only the fields pointing at other objects and
+// components, and passes over every value: for code that walks references.
+class ReferenceBinder : public FieldBinder {
+protected:
+    void Bool(const char*, bool&) override {}
+    void Int(const char*, int&) override {}
+    void Float(const char*, float&) override {}
+    void Text(const char*, std::string&) override {}
+    void Vector2(const char*, bw::Vec2&) override {}
+    void Vector3(const char*, bw::Vec3&) override {}
+    void Colour(const char*, bw::Color&) override {}
+    void Points(const char*, std::vector<bw::Vec2>&) override {}
+    void SpriteRef(const char*, bw::Sprite&) override {}
+    void Clip(const char*, AudioClip&) override {}
+    void Choice(const char*, const ChoiceSlot&) override {}
+};
+
 class OperationBinder {
 public:
     virtual ~OperationBinder() = default;
