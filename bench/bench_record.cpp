@@ -7,8 +7,8 @@
 
 #include "app/app.h"
 #include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/recorder.h"
+#include "platform/core/input.h"
+#include "platform/automation/recorder.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "frame/GlobalValue.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/local_ads.h"
-#include "platform/physics.h"
+#include "platform/ads/local_ads.h"
+#include "platform/physics/physics.h"
 
 namespace bw::test {
 

@@ -16,7 +16,7 @@
 
 #include "app/bench_report.h"
 #include "engine_test_util.h"
-#include "platform/window.h"
+#include "platform/sdl/window.h"
 
 namespace bw::test {
 namespace {

@@ -12,8 +12,8 @@
 #include "levels/Scene6Script.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/local_ads.h"
-#include "platform/physics.h"
+#include "platform/ads/local_ads.h"
+#include "platform/physics/physics.h"
 
 namespace bw {
 namespace {

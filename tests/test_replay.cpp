@@ -17,7 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/recorder.h"
+#include "platform/automation/recorder.h"
 
 namespace bw::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/engine.h"
-#include "platform/limits.h"
+#include "platform/core/limits.h"
 
 namespace bw {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
-#include "platform/registry.h"
+#include "platform/core/registry.h"
 
 namespace bw {
 

@@ -3,7 +3,7 @@
 // back key quits the game at once.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 #include "platform/components.h"
 
 namespace bw {

@@ -3,7 +3,7 @@
 // The first manager survives loads; any later copy removes itself at once.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 #include "platform/components.h"
 
 namespace bw {

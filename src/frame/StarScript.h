@@ -3,7 +3,7 @@
 // follow a later change of the switch.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 #include "platform/components.h"
 
 namespace bw {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 #include "platform/components.h"
 
 namespace bw {
