@@ -20,11 +20,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/content/assets.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
 namespace bw {
+
+struct Sprite;
+struct AudioClip;
 
 enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Points, Object, Component, Sprite, Clip, Choice };
 

@@ -9,6 +9,8 @@
 
 namespace bw {
 
+class Assets;
+
 struct AnimatorState;
 
 // Plays keyframed clips from an animation file (<content>/animations/<controller>.json).
