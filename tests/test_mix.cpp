@@ -22,6 +22,7 @@
 #include "platform/components.h"
 #include "platform/audio/mix.h"
 #include "platform/audio/offline_audio.h"
+#include "platform/sdl/media.h"
 
 namespace bw::test {
 namespace {

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/audio/audio_source.h"
-#include "platform/sdl/media.h"
 
 namespace bw {
 
@@ -140,12 +139,6 @@ void OfflineAudio::Render(int frames) {
     limiter_.Process(sum.data(), frames, kC);
     samples_.insert(samples_.end(), sum.begin(), sum.end());
     clipSteps_.insert(clipSteps_.end(), steps.begin(), steps.end());
-}
-
-std::unique_ptr<OfflineAudio> CreateOfflineAudio(std::string& why) {
-    const MediaApi* m = Media(&why);
-    if (!m) return nullptr;
-    return std::make_unique<OfflineAudio>(m->decodeClip);
 }
 
 }  // namespace bw

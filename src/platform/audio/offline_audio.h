@@ -61,8 +61,4 @@ private:
     void Render(int frames);
 };
 
-// An offline mix that decodes through the media library; nullptr, with the
-// reason, when the library cannot be loaded.
-std::unique_ptr<OfflineAudio> CreateOfflineAudio(std::string& why);
-
 }  // namespace bw

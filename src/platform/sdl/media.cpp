@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/offline_audio.h"
 
 #if !defined(BW_MEDIA_STATIC)
 #include <dlfcn.h>
@@ -121,6 +122,12 @@ std::unique_ptr<AudioBackend> CreateMixerAudio(bool openNow) {
         return nullptr;
     }
     return m->createMixerAudio(openNow);
+}
+
+std::unique_ptr<OfflineAudio> CreateOfflineAudio(std::string& why) {
+    const MediaApi* m = Media(&why);
+    if (!m) return nullptr;
+    return std::make_unique<OfflineAudio>(m->decodeClip);
 }
 
 bool WriteScreenshot(Engine& engine, const std::string& path, std::string& error) {

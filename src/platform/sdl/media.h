@@ -17,6 +17,8 @@
 
 namespace bw {
 
+class OfflineAudio;
+
 // Raise kMediaApiVersion with every change to this table, so a game never runs
 // with a media library built from other sources.
 constexpr int kMediaApiVersion = 3;
@@ -35,6 +37,9 @@ struct MediaApi {
 // The backends, loaded on first use; nullptr with the reason when the library
 // cannot be loaded (the reason is kept, so later calls give the same one).
 const MediaApi* Media(std::string* why = nullptr);
+// An offline mix that decodes through the media library; nullptr, with the
+// reason, when the library cannot be loaded.
+std::unique_ptr<OfflineAudio> CreateOfflineAudio(std::string& why);
 // True once the backends are loaded (for checks that headless runs stay without them).
 bool MediaLoaded();
 
