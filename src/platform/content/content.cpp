@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/core/behaviour.h"
+#include "platform/engine.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_joint.h"

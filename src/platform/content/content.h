@@ -24,9 +24,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/content_check.h"
-#include "platform/engine.h"
 
 namespace bw {
+
+class Engine;
+class GameObject;
 
 class ContentLoader {
 public:
