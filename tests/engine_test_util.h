@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/automation/automation.h"
-#include "platform/core/behaviour.h"
 #include "platform/components.h"
+#include "platform/core/behaviour.h"
 #include "platform/engine.h"
 
 namespace bw::test {

@@ -11,9 +11,9 @@
 #include "app/app.h"
 #include "engine_test_util.h"
 #include "frame/GlobalValue.h"
+#include "platform/ads/local_ads.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/ads/local_ads.h"
 #include "platform/physics/physics.h"
 
 namespace bw::test {

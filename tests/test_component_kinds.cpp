@@ -8,11 +8,11 @@
 #include "engine_test_util.h"
 #include "platform/automation/automation.h"
 #include "platform/content/content_check.h"
-#include "platform/render/draw_list.h"
 #include "platform/core/dump_writer.h"
-#include "platform/physics/physics.h"
 #include "platform/core/registry.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/shape_check.h"
+#include "platform/render/draw_list.h"
 #include "platform/sdl/window.h"
 
 namespace bw::test {

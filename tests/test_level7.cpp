@@ -8,9 +8,9 @@
 #include "behaviours/BattleDragScript.h"
 #include "frame/GlobalValue.h"
 #include "levels/Scene7Script.h"
+#include "platform/ads/local_ads.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/ads/local_ads.h"
 #include "platform/physics/physics.h"
 
 namespace bw {

@@ -19,9 +19,9 @@
 #include "frame/GlobalValue.h"
 #include "app/app.h"
 #include "platform/ads/local_ads.h"
-#include "platform/components.h"
 #include "platform/audio/mix.h"
 #include "platform/audio/offline_audio.h"
+#include "platform/components.h"
 #include "platform/sdl/media.h"
 
 namespace bw::test {

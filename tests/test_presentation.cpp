@@ -12,8 +12,8 @@
 
 #include "engine_test_util.h"
 #include "platform/audio/audio.h"
-#include "platform/sdl/scene_renderer.h"
 #include "platform/render/ui_layout.h"
+#include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/window.h"
 
 namespace bw::test {

@@ -15,8 +15,8 @@
 #include "app/app.h"
 #include "engine_test_util.h"
 #include "frame/GlobalValue.h"
-#include "platform/content/content.h"
 #include "platform/ads/local_ads.h"
+#include "platform/content/content.h"
 
 namespace bw::test {
 namespace {

@@ -14,12 +14,12 @@
 #include "app/app.h"
 #include "app/autoplay.h"
 #include "frame/GlobalValue.h"
+#include "platform/ads/local_ads.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/ads/local_ads.h"
 #include "platform/physics/physics.h"
-#include "platform/sdl/scene_renderer.h"
 #include "platform/render/ui_layout.h"
+#include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/window.h"
 
 namespace bw {

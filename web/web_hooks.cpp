@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/components.h"
-#include "platform/engine.h"
 #include "platform/automation/recorder.h"
+#include "platform/components.h"
 #include "platform/core/registry.h"
+#include "platform/engine.h"
 #include "platform/render/ui_layout.h"
 
 namespace {

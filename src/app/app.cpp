@@ -10,13 +10,13 @@
 #include "app/autoplay.h"
 #include "app/bench_report.h"
 #include "app/record.h"
+#include "platform/ads/local_ads.h"
 #include "platform/automation/automation.h"
+#include "platform/automation/recorder.h"
 #include "platform/components.h"
 #include "platform/content/content.h"
 #include "platform/engine.h"
-#include "platform/ads/local_ads.h"
 #include "platform/physics/physics.h"
-#include "platform/automation/recorder.h"
 #include "platform/sdl/window.h"
 
 #ifndef BALLWORKS_CONTENT_DIR

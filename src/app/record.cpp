@@ -7,8 +7,8 @@
 
 #include "app/autoplay.h"
 #include "platform/automation/automation.h"
-#include "platform/engine.h"
 #include "platform/automation/recorder.h"
+#include "platform/engine.h"
 
 namespace bw {
 

@@ -6,18 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/behaviour.h"
-#include "platform/render/ui_image.h"
-#include "platform/render/ui_button.h"
-#include "platform/physics/colliders.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio.h"
-#include "platform/render/animator.h"
-#include "platform/render/particle_emitter.h"
-#include "platform/render/camera.h"
 #include "platform/content/content.h"
-#include "platform/physics/physics.h"
+#include "platform/core/behaviour.h"
 #include "platform/core/registry.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/ui_button.h"
+#include "platform/render/ui_image.h"
 #include "platform/render/ui_layout.h"
 
 namespace bw {

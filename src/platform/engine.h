@@ -29,8 +29,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/ads/ads.h"
-#include "platform/content/assets.h"
 #include "platform/audio/audio.h"
+#include "platform/content/assets.h"
 #include "platform/content/content_check.h"
 #include "platform/core/input.h"
 #include "platform/core/math.h"

@@ -5,15 +5,15 @@
 #include <ostream>
 #include <sstream>
 
-#include "platform/render/ui_image.h"
-#include "platform/render/ui_button.h"
-#include "platform/physics/colliders.h"
-#include "platform/render/camera.h"
 #include "platform/automation/dump.h"
-#include "platform/engine.h"
-#include "platform/core/limits.h"
-#include "platform/physics/physics.h"
 #include "platform/automation/recorder.h"
+#include "platform/core/limits.h"
+#include "platform/engine.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/ui_button.h"
+#include "platform/render/ui_image.h"
 #include "platform/render/ui_layout.h"
 
 namespace bw {

@@ -9,17 +9,17 @@
 #include <set>
 #include <sstream>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/limits.h"
+#include "platform/core/registry.h"
 #include "platform/engine.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/physics/wheel_joint.h"
-#include "platform/audio/audio_source.h"
-#include "platform/render/particle_emitter.h"
-#include "platform/render/camera.h"
-#include "platform/core/limits.h"
-#include "platform/core/registry.h"
 #include "platform/physics/shape_check.h"
+#include "platform/physics/wheel_joint.h"
+#include "platform/render/camera.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/ui_layout.h"
 
 namespace bw {

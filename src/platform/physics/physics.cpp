@@ -10,13 +10,13 @@
 
 #include <box2d/box2d.h>
 
-#include "platform/render/sprite_renderer.h"
+#include "platform/core/limits.h"
+#include "platform/engine.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/physics/wheel_joint.h"
-#include "platform/engine.h"
-#include "platform/core/limits.h"
 #include "platform/physics/shape_check.h"
+#include "platform/physics/wheel_joint.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace bw {
 

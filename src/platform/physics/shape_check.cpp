@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/physics/colliders.h"
 #include "platform/core/limits.h"
+#include "platform/physics/colliders.h"
 
 namespace bw {
 

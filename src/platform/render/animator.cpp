@@ -20,11 +20,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/render/sprite_renderer.h"
-#include "platform/render/ui_image.h"
 #include "platform/content/content_check.h"
 #include "platform/core/dump_writer.h"
 #include "platform/engine.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/ui_image.h"
 
 namespace bw {
 

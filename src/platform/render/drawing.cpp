@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/sprite_renderer.h"
-#include "platform/render/line_renderer.h"
-#include "platform/render/ui_image.h"
-#include "platform/render/ui_button.h"
-#include "platform/render/particle_emitter.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/ui_button.h"
+#include "platform/render/ui_image.h"
 #include "platform/render/ui_layout.h"
 
 namespace bw {

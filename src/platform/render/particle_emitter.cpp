@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "platform/core/dump_writer.h"
-#include "platform/engine.h"
 #include "platform/core/limits.h"
+#include "platform/engine.h"
 
 namespace bw {
 

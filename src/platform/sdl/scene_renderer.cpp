@@ -11,11 +11,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
-#include "platform/engine.h"
-#include "platform/sdl/media.h"
 #include "platform/render/ui_layout.h"
+#include "platform/sdl/media.h"
 #include "platform/sdl/window.h"
 
 namespace bw {

@@ -26,8 +26,8 @@
 
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
-#include "platform/sdl/media.h"
 #include "platform/audio/mix.h"
+#include "platform/sdl/media.h"
 
 namespace bw {
 

@@ -14,8 +14,8 @@
 #include <emscripten.h>
 #endif
 
-#include "platform/engine.h"
 #include "platform/core/input.h"
+#include "platform/engine.h"
 #include "platform/sdl/media.h"
 #include "platform/sdl/scene_renderer.h"
 #include "platform/sdl/window.h"
