@@ -65,7 +65,7 @@ public:
     // (dump_writer.h). Components write in order of their rank, lowest first.
     virtual void Dump(DumpWriter&) const {}
     virtual int dumpRank() const { return 100; }  // dump_rank::kOther
-    // What this component shows on the screen this frame (draw_list.h); called
+    // What this component shows on the screen this frame (render/draw_list.h); called
     // only while it is enabled and its object is active.
     virtual void Draw(DrawList&) const {}
     // The picture it may draw (nullptr for none), so it can be decoded ahead.
