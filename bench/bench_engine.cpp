@@ -11,7 +11,7 @@
 
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace fs = std::filesystem;
 

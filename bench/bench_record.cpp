@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/app.h"
+#include "platform/automation/recorder.h"
+#include "platform/core/input.h"
 #include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/recorder.h"
 
 namespace {
 

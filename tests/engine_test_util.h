@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/automation.h"
-#include "platform/behaviour.h"
+#include "platform/automation/automation.h"
 #include "platform/components.h"
+#include "platform/core/behaviour.h"
 #include "platform/engine.h"
 
 namespace bw::test {

@@ -11,10 +11,10 @@
 #include "app/app.h"
 #include "engine_test_util.h"
 #include "frame/GlobalValue.h"
+#include "platform/ads/local_ads.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/local_ads.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace bw::test {
 

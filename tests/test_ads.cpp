@@ -7,8 +7,8 @@
 
 #include "ads/AdsCotroller.h"
 #include "engine_test_util.h"
-#include "platform/assets.h"
-#include "platform/local_ads.h"
+#include "platform/ads/local_ads.h"
+#include "platform/content/assets.h"
 
 namespace bw::test {
 namespace {

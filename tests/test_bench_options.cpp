@@ -16,8 +16,8 @@
 
 #include "app/bench_report.h"
 #include "engine_test_util.h"
+#include "platform/sdl/window.h"
 #include "run_game.h"
-#include "platform/window.h"
 
 namespace bw::test {
 namespace {

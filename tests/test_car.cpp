@@ -17,11 +17,11 @@
 #include "behaviours/BoxDragScript.h"
 #include "frame/GlobalValue.h"
 #include "levels/CarScript.h"
-#include "platform/automation.h"
+#include "platform/ads/local_ads.h"
+#include "platform/automation/automation.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/local_ads.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace bw {
 namespace {

@@ -6,14 +6,14 @@
 #include <cstdlib>
 
 #include "engine_test_util.h"
-#include "platform/automation.h"
-#include "platform/content_check.h"
-#include "platform/draw_list.h"
-#include "platform/dump_writer.h"
-#include "platform/physics.h"
-#include "platform/registry.h"
-#include "platform/shape_check.h"
-#include "platform/window.h"
+#include "platform/automation/automation.h"
+#include "platform/content/content_check.h"
+#include "platform/core/dump_writer.h"
+#include "platform/core/registry.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/shape_check.h"
+#include "platform/render/draw_list.h"
+#include "platform/sdl/window.h"
 
 namespace bw::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "engine_test_util.h"
-#include "platform/content.h"
+#include "platform/content/content.h"
 
 namespace bw::test {
 namespace {

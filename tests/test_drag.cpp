@@ -14,7 +14,7 @@
 #include "behaviours/LevelConventions.h"
 #include "behaviours/RubberDragScript.h"
 #include "behaviours/StraydragScript.h"
-#include "platform/automation.h"
+#include "platform/automation/automation.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_util.h"
-#include "platform/content.h"
+#include "platform/content/content.h"
 
 namespace bw::test {
 namespace {

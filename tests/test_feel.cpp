@@ -9,8 +9,8 @@
 #include "engine_test_util.h"
 #include "frame/GlobalValue.h"
 #include "frame/LevelBadge.h"
-#include "platform/local_ads.h"
-#include "platform/ui.h"
+#include "platform/ads/local_ads.h"
+#include "platform/render/ui_layout.h"
 
 namespace bw::test {
 namespace {

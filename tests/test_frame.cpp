@@ -22,11 +22,11 @@
 #include "frame/MusicManager.h"
 #include "frame/StarScript.h"
 #include "frame/UiManager.h"
-#include "platform/automation.h"
-#include "platform/content.h"
-#include "platform/dump.h"
-#include "platform/local_ads.h"
-#include "platform/ui.h"
+#include "platform/ads/local_ads.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/dump.h"
+#include "platform/content/content.h"
+#include "platform/render/ui_layout.h"
 
 namespace bw::test {
 namespace {

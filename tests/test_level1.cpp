@@ -21,8 +21,8 @@
 #include "level_session.h"
 #include "levels/Scene1Script.h"
 #include "levels/StrayScript.h"
-#include "platform/ui.h"
-#include "platform/window.h"
+#include "platform/render/ui_layout.h"
+#include "platform/sdl/window.h"
 
 namespace bw {
 namespace {

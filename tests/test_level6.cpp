@@ -10,10 +10,10 @@
 #include "frame/GlobalValue.h"
 #include "levels/BattleScript.h"
 #include "levels/Scene6Script.h"
+#include "platform/ads/local_ads.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/local_ads.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace bw {
 namespace {

@@ -8,10 +8,10 @@
 #include "behaviours/BattleDragScript.h"
 #include "frame/GlobalValue.h"
 #include "levels/Scene7Script.h"
+#include "platform/ads/local_ads.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/local_ads.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace bw {
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_util.h"
-#include "platform/physics.h"
-#include "platform/ui.h"
+#include "platform/physics/physics.h"
+#include "platform/render/ui_layout.h"
 
 namespace bw::test {
 namespace {

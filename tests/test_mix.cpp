@@ -18,10 +18,11 @@
 #include "level_session.h"
 #include "frame/GlobalValue.h"
 #include "app/app.h"
-#include "platform/local_ads.h"
+#include "platform/ads/local_ads.h"
+#include "platform/audio/mix.h"
+#include "platform/audio/offline_audio.h"
 #include "platform/components.h"
-#include "platform/mix.h"
-#include "platform/offline_audio.h"
+#include "platform/sdl/media.h"
 
 namespace bw::test {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_util.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace bw::test {
 namespace {

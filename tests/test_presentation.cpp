@@ -11,10 +11,10 @@
 #include <iterator>
 
 #include "engine_test_util.h"
-#include "platform/audio.h"
-#include "platform/render.h"
-#include "platform/ui.h"
-#include "platform/window.h"
+#include "platform/audio/audio.h"
+#include "platform/render/ui_layout.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/window.h"
 
 namespace bw::test {
 namespace {

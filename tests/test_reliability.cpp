@@ -16,8 +16,8 @@
 #include "engine_test_util.h"
 #include "run_game.h"
 #include "frame/GlobalValue.h"
-#include "platform/content.h"
-#include "platform/local_ads.h"
+#include "platform/ads/local_ads.h"
+#include "platform/content/content.h"
 
 namespace bw::test {
 namespace {

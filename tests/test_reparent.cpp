@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine_test_util.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace bw::test {
 namespace {

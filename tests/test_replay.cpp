@@ -17,7 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/recorder.h"
+#include "platform/automation/recorder.h"
 #include "run_game.h"
 
 namespace bw::test {

@@ -14,13 +14,13 @@
 #include "app/app.h"
 #include "app/autoplay.h"
 #include "frame/GlobalValue.h"
+#include "platform/ads/local_ads.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/local_ads.h"
-#include "platform/physics.h"
-#include "platform/render.h"
-#include "platform/ui.h"
-#include "platform/window.h"
+#include "platform/physics/physics.h"
+#include "platform/render/ui_layout.h"
+#include "platform/sdl/scene_renderer.h"
+#include "platform/sdl/window.h"
 
 namespace bw {
 namespace {

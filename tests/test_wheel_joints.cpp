@@ -14,9 +14,9 @@
 #include "app/app.h"
 #include "behaviours/StraydragScript.h"
 #include "engine_test_util.h"
-#include "platform/content.h"
-#include "platform/dump.h"
-#include "platform/physics.h"
+#include "platform/automation/dump.h"
+#include "platform/content/content.h"
+#include "platform/physics/physics.h"
 
 namespace bw::test {
 namespace {

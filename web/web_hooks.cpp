@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/automation/recorder.h"
 #include "platform/components.h"
+#include "platform/core/registry.h"
 #include "platform/engine.h"
-#include "platform/recorder.h"
-#include "platform/registry.h"
-#include "platform/ui.h"
+#include "platform/render/ui_layout.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content_check.h"
+#include "platform/ads/local_ads.h"
+#include "platform/content/content_check.h"
 #include "platform/engine.h"
-#include "platform/local_ads.h"
 
 namespace bw {
 

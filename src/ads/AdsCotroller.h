@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/behaviour.h"
+#include "platform/ads/ads.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "platform/automation.h"
+#include "platform/automation/automation.h"
 #include "platform/engine.h"
 
 namespace bw {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/core/limits.h"
 #include "platform/engine.h"
-#include "platform/limits.h"
 
 namespace bw {
 

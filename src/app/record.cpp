@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/autoplay.h"
-#include "platform/automation.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/recorder.h"
 #include "platform/engine.h"
-#include "platform/recorder.h"
 
 namespace bw {
 

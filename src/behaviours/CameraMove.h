@@ -2,8 +2,8 @@
 // its target at a steady speed and stays there.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 namespace bw {
 

@@ -7,8 +7,8 @@
 // ever pushing a body that is in its way.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 namespace bw {
 

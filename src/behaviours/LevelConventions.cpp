@@ -3,7 +3,7 @@
 #include "frame/GlobalValue.h"
 #include "platform/components.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace bw::level {
 

@@ -11,8 +11,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/assets.h"
-#include "platform/math.h"
+#include "platform/content/assets.h"
+#include "platform/core/math.h"
 
 namespace bw {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "behaviours/LevelConventions.h"
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

@@ -3,7 +3,7 @@
 // the level script on "bowl". On an object of any other name it does nothing.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

@@ -1,7 +1,7 @@
 // A prop that spins for as long as its scene lives: a fan, a flywheel, a gear.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/registry.h"
 #include "platform/engine.h"
-#include "platform/registry.h"
 
 namespace bw {
 

@@ -4,7 +4,7 @@
 // level_badge_<number>; without one the badge stays hidden.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

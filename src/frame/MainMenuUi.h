@@ -3,8 +3,8 @@
 // back key quits the game at once.
 #pragma once
 
-#include "platform/behaviour.h"
 #include "platform/components.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

@@ -3,8 +3,8 @@
 // The first manager survives loads; any later copy removes itself at once.
 #pragma once
 
-#include "platform/behaviour.h"
 #include "platform/components.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

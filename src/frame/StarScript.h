@@ -3,8 +3,8 @@
 // follow a later change of the switch.
 #pragma once
 
-#include "platform/behaviour.h"
 #include "platform/components.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/behaviour.h"
 #include "platform/components.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

@@ -5,7 +5,7 @@
 // disabled Animator holding its drive.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

@@ -3,7 +3,7 @@
 // while it freezes. Volume by the sound switch, set before the first frame.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

@@ -3,8 +3,8 @@
 // colour picked on the ball choice.
 #pragma once
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
+#include "platform/content/assets.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

@@ -1,7 +1,7 @@
 #include "levels/Scene3Script.h"
 
 #include "platform/components.h"
-#include "platform/content.h"
+#include "platform/content/content.h"
 #include "platform/engine.h"
 
 namespace bw {

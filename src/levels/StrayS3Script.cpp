@@ -3,7 +3,7 @@
 #include "behaviours/LevelConventions.h"
 #include "levels/Scene3Script.h"
 #include "platform/components.h"
-#include "platform/content.h"
+#include "platform/content/content.h"
 #include "platform/engine.h"
 
 namespace bw {

@@ -3,7 +3,7 @@
 // with all six in, the level is done.
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

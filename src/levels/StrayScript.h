@@ -6,8 +6,8 @@
 // and switches itself off.
 #pragma once
 
-#include "platform/behaviour.h"
-#include "platform/math.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
 
 namespace bw {
 

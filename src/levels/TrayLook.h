@@ -3,7 +3,8 @@
 // done (and from then on, whatever the freezer shows).
 #pragma once
 
-#include "platform/behaviour.h"
+#include "platform/content/assets.h"
+#include "platform/core/behaviour.h"
 
 namespace bw {
 

@@ -1,4 +1,4 @@
-#include "engine.h"
+#include "platform/engine.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,12 +6,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "behaviour.h"
-#include "components.h"
-#include "content.h"
-#include "physics.h"
-#include "registry.h"
-#include "ui.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/null_audio.h"
+#include "platform/content/content.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/registry.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/ui_button.h"
+#include "platform/render/ui_image.h"
+#include "platform/render/ui_layout.h"
 
 namespace bw {
 

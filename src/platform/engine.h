@@ -28,14 +28,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "ads.h"
-#include "assets.h"
-#include "audio.h"
-#include "content_check.h"
-#include "input.h"
-#include "math.h"
-#include "object.h"
-#include "routine.h"
+#include "platform/ads/ads.h"
+#include "platform/audio/audio.h"
+#include "platform/content/assets.h"
+#include "platform/content/content_check.h"
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
 
 namespace bw {
 

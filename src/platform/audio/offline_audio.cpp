@@ -1,0 +1,144 @@
+#include "platform/audio/offline_audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/audio/audio_source.h"
+
+namespace bw {
+
+struct OfflineAudio::Clip {
+    std::string path;
+    std::vector<std::int16_t> samples;  // empty when it could not be decoded
+};
+
+// One sound on its way through the mix; it outlives its source while it fades.
+struct OfflineAudio::Voice {
+    AudioSource* owner = nullptr;  // nullptr once let go
+    const Clip* clip = nullptr;
+    size_t frame = 0;   // the next frame of the clip to play
+    bool loop = false;
+    bool wrapped = false;  // a loop that has gone round at least once
+    bool fading = false;   // stopped: fading out, gone once silent
+    bool ended = false;    // played to the end of its clip, or faded out
+    mix::GainRamp ramp;
+};
+
+OfflineAudio::OfflineAudio(Decoder decode) : decode_(std::move(decode)) {}
+OfflineAudio::~OfflineAudio() = default;
+
+const OfflineAudio::Clip* OfflineAudio::Find(const AudioSource& s) {
+    if (!s.clip) return nullptr;
+    const std::string& path = s.clip.asset->path;
+    for (const auto& c : clips_)
+        if (c->path == path) return c->samples.empty() ? nullptr : c.get();
+    auto c = std::make_unique<Clip>();
+    c->path = path;
+    std::string why;
+    if (!decode_ || !decode_(path, c->samples, why)) {
+        c->samples.clear();
+        if (error_.empty()) error_ = why.empty() ? path + ": cannot be decoded" : why;
+    }
+    c->samples.resize(c->samples.size() - c->samples.size() % mix::kFrameChannels);
+    clips_.push_back(std::move(c));
+    return clips_.back()->samples.empty() ? nullptr : clips_.back().get();
+}
+
+OfflineAudio::Voice* OfflineAudio::Owned(const AudioSource& s) {
+    for (auto& v : voices_)
+        if (v->owner == &s) return v.get();
+    return nullptr;
+}
+
+void OfflineAudio::Release(AudioSource& s, bool stop) {
+    if (Voice* v = Owned(s)) {
+        if (stop) {
+            v->fading = true;
+            v->ramp.SetTarget(0);
+        }
+        v->owner = nullptr;
+    }
+    s.channel = -1;
+}
+
+void OfflineAudio::Play(AudioSource& s) {
+    Release(s, true);
+    const Clip* clip = Find(s);
+    if (!clip) return;
+    auto v = std::make_unique<Voice>();
+    v->owner = &s;
+    v->clip = clip;
+    v->loop = s.loop;
+    v->ramp.Start(s.volume);
+    voices_.push_back(std::move(v));
+    s.channel = 0;
+}
+
+void OfflineAudio::Stop(AudioSource& s) { Release(s, true); }
+
+void OfflineAudio::Update(float dt, const std::vector<AudioSource*>& sources) {
+    if (paused_) return;
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->ended && !v->owner; }),
+                  voices_.end());
+    for (AudioSource* s : sources) {
+        if (!s->isPlaying()) {
+            Release(*s, false);
+            continue;
+        }
+        Voice* v = Owned(*s);
+        if (v) v->ramp.SetTarget(s->volume);
+        s->AdvanceClock(dt);
+        if (!s->isPlaying()) {
+            Release(*s, v && v->loop);
+        } else if (v && v->ended) {
+            Release(*s, false);
+            s->MarkFinished();
+        }
+    }
+    pending_ += static_cast<double>(dt) * mix::kRate;
+    int n = static_cast<int>(std::floor(pending_));
+    pending_ -= n;
+    if (n > 0) Render(n);
+}
+
+void OfflineAudio::Render(int frames) {
+    constexpr int kC = mix::kFrameChannels;
+    constexpr float kFull = 32768.0f;
+    std::vector<std::int16_t> sum(static_cast<size_t>(frames) * kC, 0);
+    std::vector<float> steps(static_cast<size_t>(frames), 0.0f);
+    std::int16_t frame[kC];
+    for (auto& vp : voices_) {
+        Voice& v = *vp;
+        const std::vector<std::int16_t>& pcm = v.clip->samples;
+        size_t length = pcm.size() / kC;
+        for (int f = 0; f < frames && !v.ended; ++f) {
+            if (v.frame >= length) {
+                if (!v.loop) {
+                    v.ended = true;
+                    break;
+                }
+                v.frame = 0;
+                v.wrapped = true;
+            }
+            const std::int16_t* at = &pcm[v.frame * kC];
+            // The clip's own step into this frame (none into its very first).
+            const std::int16_t* before = v.frame > 0 ? at - kC : v.wrapped ? &pcm[(length - 1) * kC] : nullptr;
+            int step = 0;
+            for (int c = 0; c < kC; ++c) {
+                frame[c] = at[c];
+                if (before) step = std::max(step, std::abs(at[c] - before[c]));
+            }
+            v.ramp.Apply(frame, 1, kC, mix::kRate);
+            steps[static_cast<size_t>(f)] += v.ramp.gain() * static_cast<float>(step) / kFull;
+            mix::AddSaturated(&sum[static_cast<size_t>(f) * kC], frame, kC);
+            ++v.frame;
+            if (v.fading && v.ramp.Silent()) v.ended = true;
+        }
+    }
+    limiter_.Process(sum.data(), frames, kC);
+    samples_.insert(samples_.end(), sum.begin(), sum.end());
+    clipSteps_.insert(clipSteps_.end(), steps.begin(), steps.end());
+}
+
+}  // namespace bw

@@ -1,0 +1,477 @@
+#include "platform/automation/automation.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/automation/dump.h"
+#include "platform/automation/recorder.h"
+#include "platform/core/limits.h"
+#include "platform/engine.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/ui_button.h"
+#include "platform/render/ui_image.h"
+#include "platform/render/ui_layout.h"
+
+namespace bw {
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A plain decimal number: an optional sign, digits with an optional point, an
+// optional exponent. No hexadecimal, no "inf" or "nan", nothing after it.
+bool Decimal(const std::string& tok) {
+    size_t i = 0, n = tok.size();
+    if (i < n && (tok[i] == '-' || tok[i] == '+')) ++i;
+    size_t digits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(tok[i]))) ++i, ++digits;
+    if (i < n && tok[i] == '.') {
+        ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(tok[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (tok[i] == 'e' || tok[i] == 'E')) {
+        ++i;
+        if (i < n && (tok[i] == '-' || tok[i] == '+')) ++i;
+        size_t exp = 0;
+        while (i < n && std::isdigit(static_cast<unsigned char>(tok[i]))) ++i, ++exp;
+        if (exp == 0) return false;
+    }
+    return i == n;
+}
+
+// A number of a script line, as a double: decimal and finite.
+bool ParseNumber(const std::string& tok, double& v) {
+    if (tok.size() > 64 || !Decimal(tok)) return false;
+    v = std::strtod(tok.c_str(), nullptr);
+    return std::isfinite(v);
+}
+
+bool ParseNumber(const std::string& tok, float& v) {
+    double d = 0;
+    if (!ParseNumber(tok, d) || std::fabs(d) > limits::kMaxScriptCoordinate) return false;
+    v = static_cast<float>(d);
+    return true;
+}
+
+bool ParseNumbers(std::istringstream& in, size_t need, size_t optional, std::vector<double>& out) {
+    std::string tok;
+    while (in >> tok) {
+        double v = 0;
+        if (!ParseNumber(tok, v)) return false;
+        out.push_back(v);
+    }
+    return out.size() >= need && out.size() <= need + optional;
+}
+
+// A word of a script as a message shows it: cut short, control characters out.
+std::string Shown(const std::string& s) {
+    std::string out;
+    for (char ch : s.substr(0, limits::kMaxShownName))
+        out += static_cast<unsigned char>(ch) < 0x20 ? '?' : ch;
+    return s.size() > limits::kMaxShownName ? out + "..." : out;
+}
+
+std::string ShowNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// The words of a line: blanks separate them, "double quotes" hold a name with spaces.
+bool Words(std::istringstream& in, std::vector<std::string>& out) {
+    in >> std::ws;
+    while (in.peek() != std::char_traits<char>::eof()) {
+        std::string w;
+        if (in.peek() == '"') {
+            in.get();
+            std::getline(in, w, '"');
+            if (in.eof()) return false;  // no closing quote
+        } else {
+            in >> w;
+        }
+        out.push_back(w);
+        in >> std::ws;
+    }
+    return true;
+}
+
+// Reads POINT POINT ... [trailing numbers]: each point is "X Y" or a NAME.
+const char* const kWithin = " (coordinates within 1e+06)";
+
+bool ParsePoints(const std::vector<std::string>& words, size_t points, size_t trailing,
+                 std::vector<ScriptTarget>& out, std::vector<double>& rest) {
+    size_t i = 0;
+    for (size_t k = 0; k < points; ++k) {
+        if (i >= words.size()) return false;
+        ScriptTarget p;
+        float x = 0, y = 0;
+        if (Decimal(words[i]) || words[i] == "inf" || words[i] == "nan") {
+            // A number begins a point: both coordinates, each within the world's limits.
+            if (!ParseNumber(words[i], x) || i + 1 >= words.size() || !ParseNumber(words[i + 1], y)) return false;
+            p.at = {x, y};
+            i += 2;
+        } else {
+            p.name = words[i++];
+            if (p.name.empty()) return false;
+        }
+        out.push_back(p);
+    }
+    for (; i < words.size(); ++i) {
+        double v = 0;
+        if (!ParseNumber(words[i], v) || rest.size() >= trailing) return false;
+        rest.push_back(v);
+    }
+    return true;
+}
+}  // namespace
+
+bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
+    std::istringstream in(text);
+    return Load(in, error);
+}
+
+bool ScriptPlayer::Load(std::istream& in, std::string& error) {
+    steps_.clear();
+    step_ = 0;
+    frameInStep_ = 0;
+    std::string raw;
+    int line = 0;
+    // A recording: every line above its end line is summed, and its frames counted.
+    bool recording = false, ended = false;
+    std::uint64_t sum = RecordingChecksum("");
+    long recordedFrames = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        if (line == 1 && raw.rfind(kRecordingMagic, 0) == 0) recording = true;
+        const std::string original = raw;
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream ls(raw);
+        std::string cmd;
+        bool blank = !(ls >> cmd);
+        auto bad = [&](const std::string& usage) {
+            error = label + " line " + std::to_string(line) + ": " + usage;
+            return false;
+        };
+        if (ended && !blank) return bad("the recording ended at its end line; nothing may follow it");
+        if (recording && !ended && cmd != "end") sum = RecordingChecksum(original + "\n", sum);
+        if (blank) continue;
+        Step s{line, Op::Dump, {}, {}};
+        // The one number of the line, within [low, high] (a whole number when `whole`).
+        auto one = [&](double low, double high, bool whole) {
+            return ParseNumbers(ls, 1, 0, s.numbers) && s.numbers[0] >= low && s.numbers[0] <= high &&
+                   (!whole || s.numbers[0] == std::floor(s.numbers[0]));
+        };
+        const std::string anHour = " (decimal, 0 to " + ShowNumber(limits::kMaxScriptSeconds) + " s of game time)";
+        if (cmd == "wait") {
+            if (!one(0, limits::kMaxScriptSeconds, false)) return bad("usage: wait SECONDS" + anHour);
+            s.op = Op::Wait;
+        } else if (cmd == "frames") {
+            if (!one(0, static_cast<double>(limits::kMaxScriptFrames), true))
+                return bad("usage: frames COUNT (a whole number, 0 to " +
+                           ShowNumber(static_cast<double>(limits::kMaxScriptFrames)) + ")");
+            s.op = Op::Frames;
+            s.frames = static_cast<long>(s.numbers[0]);
+        } else if (cmd == "step") {
+            if (!one(0, 1e9, false)) return bad("usage: step SECONDS");
+            if (s.numbers[0] > kMaxFrameTime)
+                return bad("step: a frame lasts at most " + std::to_string(kMaxFrameTime).substr(0, 3) + " s");
+            s.op = Op::Step;
+            ++recordedFrames;
+        } else if (cmd == "steps") {
+            if (!ParseNumbers(ls, 2, 0, s.numbers) || s.numbers[0] < 0 ||
+                s.numbers[0] > static_cast<double>(limits::kMaxScriptFrames) ||
+                s.numbers[0] != std::floor(s.numbers[0]) || s.numbers[1] < 0 || s.numbers[1] > kMaxFrameTime)
+                return bad("usage: steps COUNT SECONDS (a whole number of frames, each at most " +
+                           std::to_string(kMaxFrameTime).substr(0, 3) + " s)");
+            s.op = Op::Steps;
+            s.frames = static_cast<long>(s.numbers[0]);
+            recordedFrames += s.frames;
+        } else if (cmd == "pointer") {
+            std::string what;
+            ls >> what;
+            if ((what != "down" && what != "move" && what != "up") || !ParseNumbers(ls, 2, 0, s.numbers) ||
+                std::fabs(s.numbers[0]) > limits::kMaxScriptCoordinate ||
+                std::fabs(s.numbers[1]) > limits::kMaxScriptCoordinate)
+                return bad(std::string("usage: pointer down|move|up SX SY (screen pixels)") + kWithin);
+            s.op = what == "down" ? Op::PointerDown : what == "move" ? Op::PointerMove : Op::PointerUp;
+        } else if (cmd == "screen") {
+            if (!ParseNumbers(ls, 2, 0, s.numbers) || s.numbers[0] < 1 || s.numbers[1] < 1 || s.numbers[0] > 16384 ||
+                s.numbers[1] > 16384 || s.numbers[0] != std::floor(s.numbers[0]) ||
+                s.numbers[1] != std::floor(s.numbers[1]))
+                return bad("usage: screen WIDTH HEIGHT (whole pixels, 1 to 16384)");
+            s.op = Op::Screen;
+        } else if (cmd == "pause") {
+            std::string what, extra;
+            ls >> what;
+            if ((what != "on" && what != "off") || (ls >> extra)) return bad("usage: pause on | pause off");
+            s.op = Op::Pause;
+            s.text = what;
+        } else if (cmd == "end") {
+            if (!recording) return bad("end: only a recording (made with --record) has an end line");
+            std::string frames, check, extra;
+            ls >> frames >> check;
+            char expected[32];
+            std::snprintf(expected, sizeof expected, "%016llx", static_cast<unsigned long long>(sum));
+            if (check.empty() || (ls >> extra)) return bad("usage: end FRAMES CHECKSUM");
+            if (check != expected)
+                return bad("the recording was changed after it was made: its checksum does not match the lines above");
+            if (frames != std::to_string(recordedFrames))
+                return bad("the recording has " + std::to_string(recordedFrames) + " frames, not the " +
+                           Shown(frames) + " its end line counts");
+            ended = true;
+            continue;
+        } else if (cmd == "tap" || cmd == "press" || cmd == "move") {
+            std::vector<std::string> words;
+            std::vector<double> none;
+            if (!Words(ls, words) || !ParsePoints(words, 1, 0, s.points, none) ||
+                (cmd == "move" && !s.points[0].name.empty()))
+                return bad((cmd == "move" ? "usage: move X Y" : "usage: " + cmd + " X Y | " + cmd + " NAME") + kWithin);
+            s.op = cmd == "tap" ? Op::Tap : cmd == "press" ? Op::Press : Op::Move;
+        } else if (cmd == "release") {
+            std::string extra;
+            if (ls >> extra) return bad("usage: release");
+            s.op = Op::Release;
+        } else if (cmd == "drag") {
+            std::vector<std::string> words;
+            if (!Words(ls, words) || !ParsePoints(words, 2, 1, s.points, s.numbers))
+                return bad(std::string("usage: drag FROM TO [SECONDS], where FROM and TO are X Y or a NAME") + kWithin);
+            if (s.numbers.empty()) s.numbers.push_back(0.5);
+            if (s.numbers[0] < 0 || s.numbers[0] > limits::kMaxScriptSeconds) return bad("drag: SECONDS" + anHour);
+            s.op = Op::Drag;
+        } else if (cmd == "click" || cmd == "shot") {
+            std::getline(ls >> std::ws, s.text);
+            while (!s.text.empty() && std::isspace(static_cast<unsigned char>(s.text.back()))) s.text.pop_back();
+            if (s.text.empty()) return bad(cmd == "click" ? "usage: click NAME" : "usage: shot FILE");
+            s.op = cmd == "click" ? Op::Click : Op::Shot;
+        } else if (cmd == "key") {
+            std::string dir;
+            ls >> dir;
+            if ((dir != "down" && dir != "up") || !one(0, static_cast<double>(limits::kMaxKeyCode), true))
+                return bad("usage: key down CODE | key up CODE (a key code, 0 to " +
+                           std::to_string(limits::kMaxKeyCode) + ")");
+            s.op = dir == "down" ? Op::KeyDown : Op::KeyUp;
+        } else if (cmd == "ad") {
+            std::string what, extra;
+            ls >> what;
+            if (what != "close" || (ls >> extra)) return bad("usage: ad close");
+            s.op = Op::AdClose;
+        } else if (cmd == "dump") {
+            std::string extra;
+            if (ls >> extra) return bad("usage: dump");
+            s.op = Op::Dump;
+        } else {
+            return bad("unknown command '" + Shown(cmd) + "'");
+        }
+        steps_.push_back(std::move(s));
+    }
+    if (recording && !ended) {
+        error = label + " line " + std::to_string(line) + ": the recording is cut short (it has no end line)";
+        return false;
+    }
+    return true;
+}
+
+bool ScriptPlayer::ToScreen(Engine& engine, float x, float y, Vec2& out, std::string& error, int line) {
+    Camera* cam = engine.mainCamera();
+    if (!cam) {
+        error = label + " line " + std::to_string(line) + ": the scene has no camera to aim at (" +
+                std::to_string(x) + ", " + std::to_string(y) + ")";
+        return false;
+    }
+    Vec3 s = cam->WorldToScreenPoint({x, y, 0});
+    out = {s.x, s.y};
+    return true;
+}
+
+bool ScriptPlayer::Aim(Engine& engine, const ScriptTarget& t, Vec2& world, std::string& why) const {
+    if (t.name.empty()) {
+        world = t.at;
+        return true;
+    }
+    const Collider* best = nullptr;
+    for (GameObject* o : engine.Objects()) {
+        if (o->name != t.name || !o->activeInScene()) continue;
+        for (Collider* c : o->GetAll<Collider>()) {
+            auto inside = engine.physics().InsidePoint(*c);
+            if (inside && (!best || Physics::DrawsAbove(*c, *best))) {
+                best = c;
+                world = *inside;
+            }
+        }
+    }
+    if (best) return true;
+    why = "no active object named '" + Shown(t.name) + "' with a collider to aim at";
+    return false;
+}
+
+bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& error) {
+    Input& in = engine.input();
+    frameTime_ = frameLength;
+    while (step_ < steps_.size()) {
+        Step& s = steps_[step_];
+        auto next = [&] {
+            ++step_;
+            frameInStep_ = 0;
+        };
+        auto fail = [&](const std::string& m) {
+            error = label + " line " + std::to_string(s.line) + ": " + m;
+            return false;
+        };
+        // The screen point of a target, or of a world point.
+        auto screen = [&](Vec2 world, Vec2& p) { return ToScreen(engine, world.x, world.y, p, error, s.line); };
+        Vec2 p, world;
+        std::string why;
+        switch (s.op) {
+        case Op::Dump:
+            out << DumpState(engine).dump() << "\n";
+            next();
+            continue;
+        case Op::Shot: {
+            if (!shot) return fail("shot: this run cannot take screenshots");
+            if (!shot(s.text, why)) return fail("shot " + Shown(s.text) + ": " + why);
+            next();
+            continue;
+        }
+        case Op::KeyDown:
+        case Op::KeyUp:
+            in.QueueKey(static_cast<int>(s.numbers[0]), s.op == Op::KeyDown);
+            next();
+            continue;
+        case Op::AdClose:
+            if (!engine.ads() || !engine.ads()->CloseShown()) return fail("ad close: no full-screen ad is shown");
+            next();
+            continue;
+        case Op::Wait: {
+            // Game time, whatever the frame rate: each frame counts the time it took,
+            // and the wait ends on the frame nearest to its length.
+            if (frameInStep_ == 0) waited_ = 0;
+            else waited_ += engine.time().unscaledDeltaTime;
+            float dt = engine.time().unscaledDeltaTime > 0 ? engine.time().unscaledDeltaTime : frameLength;
+            if (waited_ + dt * 0.5 >= s.numbers[0]) {
+                next();
+                continue;
+            }
+            ++frameInStep_;
+            return true;
+        }
+        case Op::Frames:
+            if (frameInStep_ >= s.frames) {
+                next();
+                continue;
+            }
+            ++frameInStep_;
+            return true;
+        case Op::Step:
+            frameTime_ = static_cast<float>(s.numbers[0]);
+            next();
+            return true;
+        case Op::Steps:
+            if (frameInStep_ >= s.frames) {
+                next();
+                continue;
+            }
+            frameTime_ = static_cast<float>(s.numbers[1]);
+            ++frameInStep_;
+            return true;
+        case Op::PointerDown:
+        case Op::PointerMove:
+        case Op::PointerUp: {
+            Vec2 at{static_cast<float>(s.numbers[0]), static_cast<float>(s.numbers[1])};
+            if (s.op == Op::PointerDown) in.QueuePointerDown(at);
+            else if (s.op == Op::PointerMove) in.QueuePointerMove(at);
+            else in.QueuePointerUp(at);
+            next();
+            continue;
+        }
+        case Op::Screen:
+            engine.SetScreenSize(static_cast<int>(s.numbers[0]), static_cast<int>(s.numbers[1]));
+            next();
+            continue;
+        case Op::Pause:
+            engine.SetPaused(s.text == "on");
+            next();
+            continue;
+        case Op::Tap:
+        case Op::Click:
+            if (frameInStep_ == 0) {
+                if (s.op == Op::Tap) {
+                    if (!Aim(engine, s.points[0], world, why)) return fail("tap: " + why);
+                    if (!screen(world, p)) return false;
+                } else {
+                    GameObject* o = engine.Find(s.text);
+                    UiImage* img = o ? o->Get<UiImage>() : nullptr;
+                    if (!img || !o->Get<UiButton>())
+                        return fail("click: no active UI button named '" + Shown(s.text) + "'");
+                    p = UiRect(*img, engine).Centre();
+                }
+                clickAt_ = p;
+                in.QueuePointerDown(p);
+                ++frameInStep_;
+                return true;
+            }
+            in.QueuePointerUp(clickAt_);
+            next();
+            return true;
+        case Op::Press:
+        case Op::Move:
+            if (!Aim(engine, s.points[0], world, why)) return fail("press: " + why);
+            if (!screen(world, p)) return false;
+            if (s.op == Op::Press) in.QueuePointerDown(p);
+            else in.QueuePointerMove(p);
+            next();
+            return true;
+        case Op::Release:
+            in.QueuePointerUp(in.PointerPosition());
+            next();
+            return true;
+        case Op::Drag: {
+            // The pointer moves over the drag's time on the game clock, at any
+            // frame length; it arrives on the frame nearest to the end.
+            double length = s.numbers[0];
+            if (frameInStep_ == 0) {
+                // Both ends are taken where their objects are as the drag begins.
+                if (!Aim(engine, s.points[0], dragFrom_, why) || !Aim(engine, s.points[1], dragTo_, why))
+                    return fail("drag: " + why);
+                if (!screen(dragFrom_, p)) return false;
+                in.QueuePointerDown(p);
+                waited_ = 0;
+            } else if (float dt = engine.time().unscaledDeltaTime > 0 ? engine.time().unscaledDeltaTime : frameLength;
+                       frameInStep_ == 1 || waited_ + dt * 0.5 < length) {
+                waited_ += dt;
+                float k = length > 0 ? static_cast<float>(std::min(1.0, waited_ / length)) : 1.0f;
+                if (waited_ + dt * 0.5 >= length) k = 1;
+                if (!screen(dragFrom_ + (dragTo_ - dragFrom_) * k, p)) return false;
+                in.QueuePointerMove(p);
+            } else {
+                if (!screen(dragTo_, p)) return false;
+                in.QueuePointerUp(p);
+                next();
+                return true;
+            }
+            ++frameInStep_;
+            return true;
+        }
+        }
+    }
+    return false;
+}
+
+int RunScriptHeadless(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err) {
+    std::string error;
+    while (!engine.settings().quit) {
+        if (!player.BeforeFrame(engine, out, error)) break;
+        engine.Frame(player.frameTime());
+    }
+    out.flush();
+    if (!error.empty()) {
+        err << "ballworks: " << error << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace bw

@@ -1,0 +1,155 @@
+#include "platform/content/assets.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace bw {
+
+Assets::Assets(std::string contentDir) : dir_(std::move(contentDir)) {}
+
+std::optional<std::string> Assets::ReadText(const std::string& relativePath) const {
+    std::ifstream in(dir_ + "/" + relativePath, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool Assets::Exists(const std::string& relativePath) const {
+    std::ifstream in(dir_ + "/" + relativePath, std::ios::binary);
+    return static_cast<bool>(in);
+}
+
+void Assets::LoadMetadata() {
+    metadataLoaded_ = true;
+    auto text = ReadText("sprites.json");
+    if (!text) return;
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (!doc.is_object()) {
+        std::fprintf(stderr, "%s/sprites.json: not a JSON object; sprites use default sizes\n", dir_.c_str());
+        return;
+    }
+    for (auto& [name, meta] : doc.items()) {
+        float ppu = 128;
+        Vec2 pivot{0.5f, 0.5f};
+        // A number of the table, when it is one and within [low, high].
+        auto number = [](const nlohmann::json& j, double low, double high, float& out) {
+            if (!j.is_number()) return;
+            double d = j.get<double>();
+            if (d >= low && d <= high) out = static_cast<float>(d);
+        };
+        if (meta.is_object()) {
+            if (meta.contains("ppu")) number(meta["ppu"], 1e-3, 1e6, ppu);
+            if (meta.contains("pivot") && meta["pivot"].is_array() && meta["pivot"].size() == 2) {
+                number(meta["pivot"][0], -1e3, 1e3, pivot.x);
+                number(meta["pivot"][1], -1e3, 1e3, pivot.y);
+            }
+        }
+        spriteMeta_[name] = {ppu, pivot};
+    }
+}
+
+// Width and height from a PNG's IHDR chunk, without decoding the picture.
+static bool ReadPngSize(const std::string& path, int& w, int& h) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[24];
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (std::memcmp(head, sig, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [](const unsigned char* p) {
+        return static_cast<int>((std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
+                                (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]));
+    };
+    w = be32(head + 16);
+    h = be32(head + 20);
+    return w > 0 && h > 0;
+}
+
+const SpriteAsset* Assets::FindSprite(const std::string& name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second.get();
+    if (!metadataLoaded_) LoadMetadata();
+    std::string path = dir_ + "/sprites/" + name + ".png";
+    auto asset = std::make_unique<SpriteAsset>();
+    if (!ReadPngSize(path, asset->width, asset->height)) {
+        sprites_[name] = nullptr;
+        return nullptr;
+    }
+    asset->name = name;
+    asset->path = path;
+    if (auto m = spriteMeta_.find(name); m != spriteMeta_.end()) {
+        asset->ppu = m->second.first;
+        asset->pivot = m->second.second;
+    }
+    return (sprites_[name] = std::move(asset)).get();
+}
+
+const ClipAsset* Assets::FindClip(const std::string& name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+    for (const char* ext : {".ogg", ".wav"}) {
+        std::string path = dir_ + "/sounds/" + name + ext;
+        if (!std::ifstream(path, std::ios::binary)) continue;
+        auto clip = std::make_unique<ClipAsset>();
+        clip->name = name;
+        clip->path = path;
+        clip->length = ReadClipLength(path);
+        return (clips_[name] = std::move(clip)).get();
+    }
+    clips_[name] = nullptr;
+    return nullptr;
+}
+
+namespace {
+std::uint32_t Le32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+
+float WavLength(const std::vector<unsigned char>& d) {
+    std::uint32_t byteRate = 0;
+    for (size_t pos = 12; pos + 8 <= d.size();) {
+        std::uint32_t size = Le32(&d[pos + 4]);
+        if (std::memcmp(&d[pos], "fmt ", 4) == 0 && pos + 20 <= d.size()) byteRate = Le32(&d[pos + 16]);
+        if (std::memcmp(&d[pos], "data", 4) == 0 && byteRate)
+            return static_cast<float>(static_cast<double>(size) / byteRate);
+        pos += 8 + size + (size & 1);
+    }
+    return 0;
+}
+
+// The last page's granule position is the stream's length in samples.
+float OggLength(const std::vector<unsigned char>& d) {
+    std::uint32_t rate = 0;
+    for (size_t i = 0; i + 16 <= d.size() && i < 4096; ++i)
+        if (d[i] == 1 && std::memcmp(&d[i + 1], "vorbis", 6) == 0) {
+            rate = Le32(&d[i + 12]);
+            break;
+        }
+    if (!rate) return 0;
+    for (size_t i = d.size() >= 14 ? d.size() - 14 : 0;; --i) {
+        if (std::memcmp(&d[i], "OggS", 4) == 0) {
+            std::uint64_t g = 0;
+            for (int k = 7; k >= 0; --k) g = (g << 8) | d[i + 6 + static_cast<size_t>(k)];
+            return static_cast<float>(static_cast<double>(g) / rate);
+        }
+        if (i == 0) break;
+    }
+    return 0;
+}
+}  // namespace
+
+float ReadClipLength(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (d.size() < 16) return 0;
+    if (std::memcmp(d.data(), "RIFF", 4) == 0) return WavLength(d);
+    if (std::memcmp(d.data(), "OggS", 4) == 0) return OggLength(d);
+    return 0;
+}
+
+}  // namespace bw

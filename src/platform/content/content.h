@@ -1,0 +1,65 @@
+// Scenes and templates from content files.
+//
+// content/build.json      {"scenes": ["main_menu", "ball_choice", ...]}  (by build index)
+// content/scenes/X.json   {"objects": [OBJECT, ...]}
+// content/templates/X.json OBJECT
+//
+// OBJECT: {"name": "Freezer", "active": true, "position": [x, y, z], "rotation": degrees,
+//          "scale": [sx, sy] or s, "components": [COMPONENT, ...], "children": [OBJECT, ...]}
+//   or an instance of a template placed in a scene:
+//         {"template": "LevelMenu", "name": ..., "position": ..., "active": ...}
+// COMPONENT: {"type": "BoxCollider", "enabled": true, "<field>": value, ...}
+//   Fields are the component's own (see each class's Fields()). A scene object
+//   is named by its path from the root of its file ("Machine/Handle/Knob"), a
+//   component by the path of its object: the first component of the field's
+//   type there, or "Car#1" for the second one of that type (counted from 0 in
+//   the object's list); sprites and clips by asset name.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content/content_check.h"
+
+namespace bw {
+
+class Engine;
+class GameObject;
+
+class ContentLoader {
+public:
+    explicit ContentLoader(Engine& engine);
+    ~ContentLoader();
+
+    std::vector<std::string> ReadBuildList(std::vector<ContentError>& errors);
+    // Builds a scene's objects and brings them to life. The roots, in content order.
+    std::vector<GameObject*> LoadScene(const std::string& sceneName, std::vector<ContentError>& errors);
+    GameObject* InstantiateTemplate(const std::string& name, std::vector<ContentError>& errors);
+    bool TemplateExists(const std::string& name) const;
+
+    // Validates build.json, every scene of the build list and every template file:
+    // syntax, unknown components and fields, wrong types, missing objects,
+    // templates, sprites and clips, and what each behaviour expects of its scene.
+    std::vector<ContentError> CheckAll();
+
+private:
+    struct Pending;
+    Engine& engine_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> documents_;
+
+    std::shared_ptr<const nlohmann::json> Document(const std::string& file, std::vector<ContentError>& errors);
+    GameObject* Build(const nlohmann::json& node, GameObject* parent, const std::string& file,
+                      Pending& pending, std::vector<ContentError>& errors, int depth);
+    // A file's objects, built and their references resolved, not yet in the scene.
+    std::vector<GameObject*> BuildScene(const std::string& file, std::vector<ContentError>& errors);
+    GameObject* BuildTemplate(const std::string& name, std::vector<ContentError>& errors);
+    void Resolve(Pending& pending, const std::vector<GameObject*>& roots, std::vector<ContentError>& errors);
+    void CheckBehaviours(const std::vector<GameObject*>& roots, const std::string& file,
+                         std::vector<ContentError>& errors);
+};
+
+}  // namespace bw

@@ -1,0 +1,48 @@
+#include "platform/core/behaviour.h"
+
+#include <functional>
+#include <string>
+
+namespace bw {
+
+// ---- operations ----------------------------------------------------------------
+
+namespace {
+class OperationFinder : public OperationBinder {
+public:
+    explicit OperationFinder(const std::string& name) : name_(name) {}
+    void operator()(const char* n, std::function<void()> op) override {
+        if (name_ == n) plain = std::move(op);
+    }
+    void operator()(const char* n, std::function<void(const std::string&)> op) override {
+        if (name_ == n) withText = std::move(op);
+    }
+    std::function<void()> plain;
+    std::function<void(const std::string&)> withText;
+
+private:
+    const std::string& name_;
+};
+}  // namespace
+
+bool InvokeOperation(Behaviour& b, const std::string& name, const std::string* argument) {
+    OperationFinder f(name);
+    b.Operations(f);
+    if (argument && f.withText) {
+        f.withText(*argument);
+        return true;
+    }
+    if (!argument && f.plain) {
+        f.plain();
+        return true;
+    }
+    return false;
+}
+
+int OperationArity(Behaviour& b, const std::string& name) {
+    OperationFinder f(name);
+    b.Operations(f);
+    return f.plain ? 0 : f.withText ? 1 : -1;
+}
+
+}  // namespace bw

@@ -1,0 +1,170 @@
+// Declaring a component's fields once, for content, the checker and the dump.
+//
+//   void Fields(FieldBinder& f) override {
+//       f("Next", Next);
+//       f("T1", T1);
+//       f("Mu", Mu);          // a component on another object, by path
+//   }
+//
+// and a behaviour's button operations:
+//
+//   void Operations(OperationBinder& op) override {
+//       op("Play", [this] { Play(); });
+//       op("OnB1", [this](const std::string& s) { OnB1(s); });
+//   }
+#pragma once
+
+#include <functional>
+#include <iterator>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace bw {
+
+struct Sprite;
+struct AudioClip;
+
+enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Points, Object, Component, Sprite, Clip, Choice };
+
+// A field that takes one of a closed set of named values (an enum), parsed once
+// when content is loaded; an unknown name is a content error, never a silent
+// default. Give the enum its names beside it:
+//
+//   template <> struct ChoiceNames<BodyType> {
+//       static constexpr const char* names[] = {"dynamic", "kinematic", "static"};
+//       static constexpr bool flags = false;
+//   };
+//
+// `names` are in the order of the values 0, 1, 2... With `flags` the value is a
+// set of bits, bit i named names[i]: content writes "x,rotation", "none" for
+// the empty set and "all" for every bit.
+template <class E>
+struct ChoiceNames;
+
+struct ChoiceSlot {
+    const char* const* names = nullptr;
+    int count = 0;
+    bool flags = false;
+    int value = 0;                              // the field's value now
+    void (*assign)(void* slot, int value) = nullptr;
+    void* slot = nullptr;
+};
+
+// The value named by `text` (false when no name fits), and the name of a value.
+bool ParseChoice(const ChoiceSlot& choice, const std::string& text, int& value);
+std::string ChoiceText(const ChoiceSlot& choice, int value);
+// The names a content file may use, for messages: "dynamic, kinematic or static".
+std::string ChoiceList(const ChoiceSlot& choice);
+
+template <class E>
+ChoiceSlot ChoiceOf(E& field) {
+    using Names = ChoiceNames<E>;
+    ChoiceSlot c;
+    c.names = Names::names;
+    c.count = static_cast<int>(std::size(Names::names));
+    c.flags = Names::flags;
+    c.value = static_cast<int>(field);
+    c.assign = [](void* slot, int v) { *static_cast<E*>(slot) = static_cast<E>(v); };
+    c.slot = &field;
+    return c;
+}
+
+template <class E>
+bool ParseChoice(const std::string& text, E& out) {
+    int v = 0;
+    if (!ParseChoice(ChoiceOf(out), text, v)) return false;
+    out = static_cast<E>(v);
+    return true;
+}
+
+template <class E>
+std::string ChoiceText(E value) {
+    return ChoiceText(ChoiceOf(value), static_cast<int>(value));
+}
+
+// A reference to a component of a given class on another object.
+struct ComponentSlot {
+    Component* current = nullptr;
+    const char* typeName = "";                 // for messages: "AudioSource"
+    bool (*matches)(Component*) = nullptr;     // is this component of the field's class?
+    void (*assign)(void* slot, Component*) = nullptr;
+    void* slot = nullptr;
+};
+
+class FieldBinder {
+public:
+    virtual ~FieldBinder() = default;
+
+    void operator()(const char* n, bool& v) { Bool(n, v); }
+    void operator()(const char* n, int& v) { Int(n, v); }
+    void operator()(const char* n, float& v) { Float(n, v); }
+    void operator()(const char* n, std::string& v) { Text(n, v); }
+    void operator()(const char* n, bw::Vec2& v) { Vector2(n, v); }
+    void operator()(const char* n, bw::Vec3& v) { Vector3(n, v); }
+    void operator()(const char* n, bw::Color& v) { Colour(n, v); }
+    void operator()(const char* n, std::vector<bw::Vec2>& v) { Points(n, v); }
+    void operator()(const char* n, GameObject*& v) { Object(n, v); }
+    void operator()(const char* n, bw::Sprite& v) { SpriteRef(n, v); }
+    void operator()(const char* n, AudioClip& v) { Clip(n, v); }
+    template <class E>
+        requires std::is_enum_v<E> && requires { ChoiceNames<E>::names; }
+    void operator()(const char* n, E& v) {
+        Choice(n, ChoiceOf(v));
+    }
+    template <class C>
+        requires std::is_base_of_v<Component, C>
+    void operator()(const char* n, C*& v) {
+        ComponentSlot s;
+        s.current = v;
+        s.typeName = C::kTypeName;
+        s.matches = [](Component* c) { return dynamic_cast<C*>(c) != nullptr; };
+        s.assign = [](void* slot, Component* c) { *static_cast<C**>(slot) = static_cast<C*>(c); };
+        s.slot = &v;
+        ComponentRef(n, s);
+    }
+
+protected:
+    virtual void Bool(const char* name, bool& v) = 0;
+    virtual void Int(const char* name, int& v) = 0;
+    virtual void Float(const char* name, float& v) = 0;
+    virtual void Text(const char* name, std::string& v) = 0;
+    virtual void Vector2(const char* name, bw::Vec2& v) = 0;
+    virtual void Vector3(const char* name, bw::Vec3& v) = 0;
+    virtual void Colour(const char* name, bw::Color& v) = 0;
+    virtual void Points(const char* name, std::vector<bw::Vec2>& v) = 0;
+    virtual void Object(const char* name, GameObject*& v) = 0;
+    virtual void ComponentRef(const char* name, const ComponentSlot& slot) = 0;
+    virtual void SpriteRef(const char* name, bw::Sprite& v) = 0;
+    virtual void Clip(const char* name, AudioClip& v) = 0;
+    virtual void Choice(const char* name, const ChoiceSlot& choice) = 0;
+};
+
+// A binder that follows only the fields pointing at other objects and
+// components, and passes over every value: for code that walks references.
+class ReferenceBinder : public FieldBinder {
+protected:
+    void Bool(const char*, bool&) override {}
+    void Int(const char*, int&) override {}
+    void Float(const char*, float&) override {}
+    void Text(const char*, std::string&) override {}
+    void Vector2(const char*, bw::Vec2&) override {}
+    void Vector3(const char*, bw::Vec3&) override {}
+    void Colour(const char*, bw::Color&) override {}
+    void Points(const char*, std::vector<bw::Vec2>&) override {}
+    void SpriteRef(const char*, bw::Sprite&) override {}
+    void Clip(const char*, AudioClip&) override {}
+    void Choice(const char*, const ChoiceSlot&) override {}
+};
+
+class OperationBinder {
+public:
+    virtual ~OperationBinder() = default;
+    virtual void operator()(const char* name, std::function<void()> op) = 0;
+    virtual void operator()(const char* name, std::function<void(const std::string&)> op) = 0;
+};
+
+}  // namespace bw

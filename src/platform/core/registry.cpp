@@ -1,0 +1,30 @@
+#include "platform/core/registry.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/core/object.h"
+
+namespace bw {
+
+Registry& Registry::Global() {
+    static Registry registry;
+    return registry;
+}
+
+bool Registry::Add(const std::string& name, Factory factory, bool) {
+    factories_[name] = std::move(factory);
+    return true;
+}
+
+bool Registry::AddSetup(Setup setup) {
+    setups_.push_back(std::move(setup));
+    return true;
+}
+
+std::unique_ptr<Component> Registry::Create(const std::string& name) const {
+    auto it = factories_.find(name);
+    return it == factories_.end() ? nullptr : it->second();
+}
+
+}  // namespace bw

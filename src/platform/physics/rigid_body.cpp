@@ -1,0 +1,59 @@
+#include "platform/physics/rigid_body.h"
+
+#include "platform/core/dump_writer.h"
+#include "platform/engine.h"
+#include "platform/physics/physics.h"
+
+namespace bw {
+
+void RigidBody::Fields(FieldBinder& f) {
+    f("bodyType", type);  // "type" names the component itself in content
+    f("constraints", constraints);
+    f("gravityScale", gravityScale);
+    f("linearDamping", linearDamping);
+    f("angularDamping", angularDamping);
+}
+
+void RigidBody::Dump(DumpWriter& w) const {
+    if (w.Has("body")) return;
+    w.Begin("body");
+    w.Text("type", ChoiceText(type));
+    w.Text("constraints", ChoiceText(constraints));
+    w.End();
+}
+
+int RigidBody::dumpRank() const { return dump_rank::kBody; }
+
+void RigidBody::SetType(BodyType t) {
+    type = t;
+    engine().physics().RebuildBody(gameObject());
+}
+
+void RigidBody::SetConstraints(Constraints c) {
+    constraints = c;
+    engine().physics().RebuildBody(gameObject());
+}
+
+bool RigidBody::SetConstraints(const std::string& names) {
+    Constraints c = constraints;
+    if (!ParseChoice(names, c)) return false;
+    SetConstraints(c);
+    return true;
+}
+
+Vec2 RigidBody::velocity() const { return engine().physics().Velocity(gameObject()); }
+
+void RigidBody::SetVelocity(Vec2 v) { engine().physics().SetVelocity(gameObject(), v); }
+
+void RigidBody::OnAttached() { engine().physics().RebuildBody(gameObject()); }
+
+void RigidBody::OnLiveChanged(bool) { engine().physics().RebuildBody(gameObject()); }
+
+void RigidBody::OnRemoved() { engine().physics().RebuildBody(gameObject()); }
+
+bool operator==(Constraints c, const std::string& names) {
+    Constraints named = Constraints::None;
+    return ParseChoice(names, named) && named == c;
+}
+
+}  // namespace bw

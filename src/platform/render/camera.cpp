@@ -1,0 +1,43 @@
+#include "platform/render/camera.h"
+
+#include "platform/engine.h"
+
+namespace bw {
+
+namespace {
+constexpr float kDesignAspect = 16.0f / 9.0f;
+}
+
+void Camera::Fields(FieldBinder& f) {
+    f("halfHeight", halfHeight);
+    f("background", background);
+}
+
+float Camera::ViewHalfHeight() const {
+    const Engine& e = engine();
+    float aspect = static_cast<float>(e.screenWidth()) / static_cast<float>(e.screenHeight());
+    // Narrower than the design: grow the view until the design width fits.
+    return aspect < kDesignAspect ? halfHeight * kDesignAspect / aspect : halfHeight;
+}
+
+float Camera::PixelsPerUnit() const {
+    return static_cast<float>(engine().screenHeight()) / (2 * ViewHalfHeight());
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    const Engine& e = engine();
+    float ppu = PixelsPerUnit();
+    Vec3 c = gameObject().position();
+    return {c.x + (screen.x - e.screenWidth() * 0.5f) / ppu, c.y - (screen.y - e.screenHeight() * 0.5f) / ppu,
+            c.z + screen.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    const Engine& e = engine();
+    float ppu = PixelsPerUnit();
+    Vec3 c = gameObject().position();
+    return {e.screenWidth() * 0.5f + (world.x - c.x) * ppu, e.screenHeight() * 0.5f - (world.y - c.y) * ppu,
+            world.z - c.z};
+}
+
+}  // namespace bw

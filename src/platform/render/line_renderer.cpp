@@ -1,0 +1,11 @@
+#include "platform/render/line_renderer.h"
+
+namespace bw {
+
+void LineRenderer::Fields(FieldBinder& f) {
+    f("points", points);
+    f("color", color);
+    f("order", order);
+}
+
+}  // namespace bw

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/content/assets.h"
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace bw {
+
+// Draws a sprite at its object's world position, rotation and scale.
+// Pictures are drawn by `order` (higher on top), then nearer depth, then scene order.
+class SpriteRenderer : public Component {
+public:
+    using KindClass = SpriteRenderer;
+    static constexpr ComponentKind kKind = ComponentKind::Sprite;
+    SpriteRenderer() : Component(kKind) {}
+    static constexpr const char* kTypeName = "SpriteRenderer";
+    const char* TypeName() const override { return kTypeName; }
+    void Draw(DrawList& list) const override;
+    const SpriteAsset* picture() const override { return sprite.asset; }
+    void Fields(FieldBinder& f) override;
+    void Dump(DumpWriter& w) const override;
+    int dumpRank() const override;
+
+    bw::Sprite sprite;
+    int order = 0;
+    Color color;
+    bool flipX = false;
+};
+
+}  // namespace bw

@@ -1,0 +1,33 @@
+#include "platform/render/ui_image.h"
+
+#include "platform/core/dump_writer.h"
+
+namespace bw {
+
+namespace {
+void NameOrNull(DumpWriter& w, const char* key, bool has, const std::string& name) {
+    if (has) w.Text(key, name);
+    else w.Null(key);
+}
+
+void Picture(DumpWriter& w, const Sprite& sprite, int order) {
+    if (w.Has("sprite")) return;
+    NameOrNull(w, "sprite", static_cast<bool>(sprite), sprite ? sprite.name() : std::string());
+    w.Int("order", order);
+}
+}  // namespace
+
+void UiImage::Fields(FieldBinder& f) {
+    f("sprite", sprite);
+    f("anchor", anchor);
+    f("offset", offset);
+    f("size", size);
+    f("color", color);
+    f("order", order);
+}
+
+void UiImage::Dump(DumpWriter& w) const { Picture(w, sprite, order); }
+
+int UiImage::dumpRank() const { return dump_rank::kUiPicture; }
+
+}  // namespace bw
