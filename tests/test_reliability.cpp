@@ -324,16 +324,7 @@ TEST(Autoplay, AGameThatLoopsWithoutEndFailsWithinTheRunLimit) {
 
 Outcome Tool(const std::string& tool, const std::string& args) {
     std::string tools = std::string(BW_TEST_FIXTURES) + "/../../tools/";
-    std::string cmd = "python3 " + tools + tool + " --exe " + BW_EXECUTABLE + " " + args + " 2>&1";
-    Outcome r{0, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, "popen failed"};
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand("python3 " + tools + tool + " --exe " + BW_EXECUTABLE + " " + args + " 2>&1");
 }
 
 std::string Jobs() {
