@@ -31,7 +31,7 @@
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
 #include "platform/content/assets.h"
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"

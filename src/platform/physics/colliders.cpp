@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/core/dump_writer.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"

@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/core/dump_writer.h"
 #include "platform/engine.h"
 #include "platform/render/sprite_renderer.h"
