@@ -641,6 +641,7 @@ void Engine::EndOfFrame() {
 }
 
 Physics& WorldPhysics(Engine& engine) { return engine.physics(); }
+void WorldRebuildBody(Engine& engine, GameObject& object) { engine.physics().RebuildBody(object); }
 AudioBackend& WorldAudio(Engine& engine) { return engine.audio(); }
 Assets& WorldAssets(Engine& engine) { return engine.assets(); }
 const Time& WorldTime(const Engine& engine) { return engine.time(); }

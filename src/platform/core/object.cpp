@@ -5,7 +5,6 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/world.h"
-#include "platform/physics/physics.h"
 
 namespace bw {
 
@@ -135,7 +134,7 @@ bool GameObject::SetParent(GameObject* parent) {
     if (std::fabs(now.x - worldScale.x) > 1e-5f || std::fabs(now.y - worldScale.y) > 1e-5f) {
         std::vector<GameObject*> tree{this};
         for (size_t i = 0; i < tree.size(); ++i) {
-            WorldPhysics(*engine_).RebuildBody(*tree[i]);
+            WorldRebuildBody(*engine_, *tree[i]);
             for (GameObject* c : tree[i]->children_) tree.push_back(c);
         }
     }

@@ -23,6 +23,8 @@ struct Time {
 };
 
 Physics& WorldPhysics(Engine& engine);
+// A rigid body of the object was added, removed or changed.
+void WorldRebuildBody(Engine& engine, GameObject& object);
 AudioBackend& WorldAudio(Engine& engine);
 Assets& WorldAssets(Engine& engine);
 const Time& WorldTime(const Engine& engine);
