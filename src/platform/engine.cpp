@@ -651,5 +651,11 @@ void WorldRegisterAudioSource(Engine& engine, AudioSource* source) { engine.Regi
 void WorldUnregisterAudioSource(Engine& engine, AudioSource* source) { engine.UnregisterAudioSource(source); }
 void WorldObjectLiveChanged(Engine& engine, GameObject& object, bool live) { engine.ObjectLiveChanged(object, live); }
 void WorldRunCreate(Engine& engine, GameObject& object) { engine.RunCreate(object); }
+ContentLoader& WorldLoader(Engine& engine) { return engine.loader(); }
+GameObject* WorldCreateUnadopted(Engine& engine, const std::string& name, GameObject* parent) {
+    return engine.CreateUnadopted(name, parent);
+}
+void WorldActivateCreated(Engine& engine, GameObject* root) { engine.ActivateCreated(root); }
+void WorldDestroyImmediate(Engine& engine, GameObject* object) { engine.DestroyImmediate(object); }
 
 }  // namespace bw

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace bw {
 
@@ -13,6 +14,7 @@ class Physics;
 class AudioBackend;
 class AudioSource;
 class Assets;
+class ContentLoader;
 
 struct Time {
     double time = 0;              // scaled game time since the engine started, seconds
@@ -35,5 +37,10 @@ void WorldUnregisterAudioSource(Engine& engine, AudioSource* source);
 // An object went live or stopped being live; its first going live runs its Create.
 void WorldObjectLiveChanged(Engine& engine, GameObject& object, bool live);
 void WorldRunCreate(Engine& engine, GameObject& object);
+// For the scene loader: an object that stays out of the scene until WorldActivateCreated.
+ContentLoader& WorldLoader(Engine& engine);
+GameObject* WorldCreateUnadopted(Engine& engine, const std::string& name, GameObject* parent);
+void WorldActivateCreated(Engine& engine, GameObject* root);
+void WorldDestroyImmediate(Engine& engine, GameObject* object);
 
 }  // namespace bw
