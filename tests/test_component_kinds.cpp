@@ -7,7 +7,7 @@
 
 #include "engine_test_util.h"
 #include "platform/automation/automation.h"
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/core/dump_writer.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics.h"

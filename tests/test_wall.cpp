@@ -111,7 +111,7 @@ TEST(Wall, NoGameFileReachesSdlOrBox2d) {
 
 TEST(Wall, TheContentCheckHeaderPullsInNoJsonLibrary) {
     fs::path root = fs::canonical(kSourceRoot);
-    std::vector<std::string> breaches = Breaches(root, root / "platform" / "content" / "content_check.h", IsJsonHeader);
+    std::vector<std::string> breaches = Breaches(root, root / "platform" / "core" / "content_check.h", IsJsonHeader);
     EXPECT_TRUE(breaches.empty()) << breaches.front();
     EXPECT_FALSE(Breaches(root, root / "platform" / "content" / "content.h", IsJsonHeader).empty())
         << "the scanner sees the JSON library where it is";

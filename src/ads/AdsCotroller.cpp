@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/ads/local_ads.h"
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/engine.h"
 
 namespace bw {

@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/content/assets.h"
+#include "platform/core/asset_handles.h"
 #include "platform/core/math.h"
 
 namespace bw {

@@ -4,7 +4,7 @@
 #include "frame/GlobalValue.h"
 #include "frame/ScenePlan.h"
 #include "frame/MusicManager.h"
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/engine.h"
 
 namespace bw {

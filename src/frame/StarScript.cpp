@@ -1,7 +1,7 @@
 #include "frame/StarScript.h"
 
 #include "frame/GlobalValue.h"
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/engine.h"
 
 namespace bw {

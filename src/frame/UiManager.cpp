@@ -3,7 +3,7 @@
 #include "ads/AdsCotroller.h"
 #include "frame/GlobalValue.h"
 #include "frame/ScenePlan.h"
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/engine.h"
 
 namespace bw {

@@ -4,7 +4,7 @@
 
 #include "behaviours/BoxDragScript.h"
 #include "platform/components.h"
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/engine.h"
 
 namespace bw {

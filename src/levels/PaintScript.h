@@ -3,7 +3,7 @@
 // colour picked on the ball choice.
 #pragma once
 
-#include "platform/content/assets.h"
+#include "platform/core/asset_handles.h"
 #include "platform/core/behaviour.h"
 
 namespace bw {

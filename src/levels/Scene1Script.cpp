@@ -5,7 +5,7 @@
 #include "behaviours/RubberDragScript.h"
 #include "levels/StrayScript.h"
 #include "platform/components.h"
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/engine.h"
 
 namespace bw {

@@ -1,7 +1,7 @@
 #include "levels/Scene6Script.h"
 
 #include "platform/components.h"
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/engine.h"
 
 namespace bw {

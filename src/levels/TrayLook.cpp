@@ -2,7 +2,7 @@
 
 #include "levels/Scene2Script.h"
 #include "platform/components.h"
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 
 namespace bw {
 

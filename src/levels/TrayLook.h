@@ -3,7 +3,7 @@
 // done (and from then on, whatever the freezer shows).
 #pragma once
 
-#include "platform/content/assets.h"
+#include "platform/core/asset_handles.h"
 #include "platform/core/behaviour.h"
 
 namespace bw {

@@ -640,4 +640,22 @@ void Engine::EndOfFrame() {
     if (pendingScene_) DoLoad(*pendingScene_, nullptr);
 }
 
+Physics& WorldPhysics(Engine& engine) { return engine.physics(); }
+void WorldRebuildBody(Engine& engine, GameObject& object) { engine.physics().RebuildBody(object); }
+AudioBackend& WorldAudio(Engine& engine) { return engine.audio(); }
+Assets& WorldAssets(Engine& engine) { return engine.assets(); }
+const Time& WorldTime(const Engine& engine) { return engine.time(); }
+int WorldScreenWidth(const Engine& engine) { return engine.screenWidth(); }
+int WorldScreenHeight(const Engine& engine) { return engine.screenHeight(); }
+void WorldRegisterAudioSource(Engine& engine, AudioSource* source) { engine.RegisterAudioSource(source); }
+void WorldUnregisterAudioSource(Engine& engine, AudioSource* source) { engine.UnregisterAudioSource(source); }
+void WorldObjectLiveChanged(Engine& engine, GameObject& object, bool live) { engine.ObjectLiveChanged(object, live); }
+void WorldRunCreate(Engine& engine, GameObject& object) { engine.RunCreate(object); }
+ContentLoader& WorldLoader(Engine& engine) { return engine.loader(); }
+GameObject* WorldCreateUnadopted(Engine& engine, const std::string& name, GameObject* parent) {
+    return engine.CreateUnadopted(name, parent);
+}
+void WorldActivateCreated(Engine& engine, GameObject* root) { engine.ActivateCreated(root); }
+void WorldDestroyImmediate(Engine& engine, GameObject* object) { engine.DestroyImmediate(object); }
+
 }  // namespace bw

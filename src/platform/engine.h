@@ -31,11 +31,12 @@
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
 #include "platform/content/assets.h"
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/core/world.h"
 
 namespace bw {
 
@@ -47,14 +48,6 @@ class AudioSource;
 class ContentLoader;
 class UiButton;
 struct Contact;
-
-struct Time {
-    double time = 0;              // scaled game time since the engine started, seconds
-    float deltaTime = 0;          // scaled time of this frame
-    float unscaledDeltaTime = 0;  // real time of this frame
-    float timeScale = 1;
-    std::uint64_t frame = 0;
-};
 
 constexpr int kSleepNever = -1;
 
@@ -226,6 +219,8 @@ private:
     void KillRoutines(const Behaviour* owner);
     void ObjectLiveChanged(GameObject& object, bool live);
     void RunCreate(GameObject& object);
+    friend void WorldObjectLiveChanged(Engine& engine, GameObject& object, bool live);
+    friend void WorldRunCreate(Engine& engine, GameObject& object);
     void DestroyNow(GameObject* object);
     // Clears every field (GameObject* and component references) of the objects
     // that stay which points at a dead object or at one of `removed`.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/assets.h"
+#include "platform/core/asset_handles.h"
 #include "platform/core/math.h"
 
 namespace bw {

@@ -4,7 +4,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/dump_writer.h"
-#include "platform/engine.h"
+#include "platform/core/world.h"
 
 namespace bw {
 
@@ -38,11 +38,11 @@ int AudioSource::dumpRank() const { return dump_rank::kAudio; }
 void AudioSource::Play() {
     playing_ = true;
     time_ = 0;
-    engine().audio().Play(*this);
+    WorldAudio(engine()).Play(*this);
 }
 
 void AudioSource::Stop() {
-    if (playing_) engine().audio().Stop(*this);
+    if (playing_) WorldAudio(engine()).Stop(*this);
     playing_ = false;
     time_ = 0;
 }
@@ -59,7 +59,7 @@ void AudioSource::AdvanceClock(float dt) {
     }
 }
 
-void AudioSource::OnAttached() { engine().RegisterAudioSource(this); }
+void AudioSource::OnAttached() { WorldRegisterAudioSource(engine(), this); }
 
 void AudioSource::OnLiveChanged(bool live) {
     if (live && playOnWake && clip) Play();
@@ -68,7 +68,7 @@ void AudioSource::OnLiveChanged(bool live) {
 
 void AudioSource::OnRemoved() {
     Stop();
-    engine().UnregisterAudioSource(this);
+    WorldUnregisterAudioSource(engine(), this);
 }
 
 }  // namespace bw

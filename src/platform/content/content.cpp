@@ -10,10 +10,11 @@
 #include <sstream>
 
 #include "platform/audio/audio_source.h"
+#include "platform/content/assets.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/limits.h"
 #include "platform/core/registry.h"
-#include "platform/engine.h"
+#include "platform/core/world.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/shape_check.h"
@@ -459,7 +460,7 @@ struct ContentLoader::Pending {
     std::vector<std::string> templateStack;  // to refuse a template that contains itself
 };
 
-bool ContentCheck::HasTemplate(const std::string& name) { return engine.loader().TemplateExists(name); }
+bool ContentCheck::HasTemplate(const std::string& name) { return WorldLoader(engine).TemplateExists(name); }
 
 void ContentCheck::RequireTemplate(const std::string& name) {
     if (!HasTemplate(name)) Fail("needs the template \"" + name + "\" (templates/" + name + ".json)");
@@ -479,8 +480,8 @@ ContentLoader::~ContentLoader() = default;
 std::shared_ptr<const json> ContentLoader::Document(const std::string& file, std::vector<ContentError>& errors) {
     // A file that failed is reported once, however many scenes use it.
     if (auto it = documents_.find(file); it != documents_.end()) return it->second;
-    std::string label = engine_.assets().contentDir() + "/" + file;
-    auto text = engine_.assets().ReadText(file);
+    std::string label = WorldAssets(engine_).contentDir() + "/" + file;
+    auto text = WorldAssets(engine_).ReadText(file);
     if (!text) {
         errors.push_back({label, "", "file not found"});
         return nullptr;
@@ -518,7 +519,7 @@ std::vector<std::string> ContentLoader::ReadBuildList(std::vector<ContentError>&
     std::vector<std::string> out;
     auto doc = Document("build.json", errors);
     if (!doc) return out;
-    std::string label = engine_.assets().contentDir() + "/build.json";
+    std::string label = WorldAssets(engine_).contentDir() + "/build.json";
     if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
         errors.push_back({label, "", "must be {\"scenes\": [scene names by build index]}"});
         return out;
@@ -534,12 +535,12 @@ std::vector<std::string> ContentLoader::ReadBuildList(std::vector<ContentError>&
 }
 
 bool ContentLoader::TemplateExists(const std::string& name) const {
-    return engine_.assets().Exists("templates/" + name + ".json");
+    return WorldAssets(engine_).Exists("templates/" + name + ".json");
 }
 
 GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std::string& file, Pending& pending,
                                  std::vector<ContentError>& errors, int depth) {
-    std::string label = engine_.assets().contentDir() + "/" + file;
+    std::string label = WorldAssets(engine_).contentDir() + "/" + file;
     std::string where = parent ? parent->Path() + "/?" : "?";
     if (!node.is_object()) {
         errors.push_back({label, where, "an object must be a JSON object"});
@@ -634,7 +635,7 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
         if (!allowed.count(k)) errors.push_back({label, where, "unknown key '" + Shown(k) + "'"});
     if (name.empty()) errors.push_back({label, where, "an object needs a name"});
 
-    GameObject* o = engine_.CreateUnadopted(name, parent);
+    GameObject* o = WorldCreateUnadopted(engine_, name, parent);
     placement(o, node);
 
     if (auto comps = node.find("components"); comps != node.end()) {
@@ -651,7 +652,7 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
                     errors.push_back({label, where, "unknown component or behaviour '" + Shown(type) + "'"});
                     continue;
                 }
-                JsonFieldSetter setter(cs, engine_.assets(), label, where, type, errors, pending.refs);
+                JsonFieldSetter setter(cs, WorldAssets(engine_), label, where, type, errors, pending.refs);
                 c->Fields(setter);
                 for (auto& [k, v] : cs.items()) {
                     if (k == "type") continue;
@@ -692,7 +693,7 @@ std::vector<GameObject*> ContentLoader::BuildScene(const std::string& file, std:
     auto doc = Document(file, errors);
     if (!doc) return roots;
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-        errors.push_back({engine_.assets().contentDir() + "/" + file, "", "a scene must be {\"objects\": [...]}"});
+        errors.push_back({WorldAssets(engine_).contentDir() + "/" + file, "", "a scene must be {\"objects\": [...]}"});
         return roots;
     }
     Pending pending;
@@ -716,7 +717,7 @@ GameObject* ContentLoader::BuildTemplate(const std::string& name, std::vector<Co
 std::vector<GameObject*> ContentLoader::LoadScene(const std::string& sceneName, std::vector<ContentError>& errors) {
     std::vector<GameObject*> roots = BuildScene("scenes/" + sceneName + ".json", errors);
     for (GameObject* r : roots)
-        if (!r->destroyed()) engine_.ActivateCreated(r);
+        if (!r->destroyed()) WorldActivateCreated(engine_, r);
     return roots;
 }
 
@@ -724,7 +725,7 @@ GameObject* ContentLoader::InstantiateTemplate(const std::string& name, std::vec
     GameObject* o = BuildTemplate(name, errors);
     if (!o) return nullptr;
     o->name = name + "(Clone)";
-    engine_.ActivateCreated(o);
+    WorldActivateCreated(engine_, o);
     return o;
 }
 
@@ -745,7 +746,7 @@ void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const
 
 std::vector<ContentError> ContentLoader::CheckAll() {
     std::vector<ContentError> errors;
-    std::string dir = engine_.assets().contentDir();
+    std::string dir = WorldAssets(engine_).contentDir();
     auto scenes = ReadBuildList(errors);
     if (scenes.empty() && errors.empty())
         errors.push_back({dir + "/build.json", "", "the build list has no scenes"});
@@ -759,7 +760,7 @@ std::vector<ContentError> ContentLoader::CheckAll() {
             roots.push_back(o);
         }
         if (errors.size() == before) CheckBehaviours(roots, dir + "/" + file, errors);
-        for (GameObject* r : roots) engine_.DestroyImmediate(r);
+        for (GameObject* r : roots) WorldDestroyImmediate(engine_, r);
     };
     for (auto& s : scenes) checkFile("scenes/" + s + ".json", true);
     std::error_code ec;

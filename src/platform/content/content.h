@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 
 namespace bw {
 

@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "platform/core/behaviour.h"
-#include "platform/engine.h"
-#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 
 namespace bw {
 
@@ -45,10 +44,10 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::RefreshLive() {
     bool live = activeInScene();
-    engine_->ObjectLiveChanged(*this, live);
+    WorldObjectLiveChanged(*engine_, *this, live);
     if (live && !created_) {
         created_ = true;
-        engine_->RunCreate(*this);
+        WorldRunCreate(*engine_, *this);
     }
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshLive();
 }
@@ -135,7 +134,7 @@ bool GameObject::SetParent(GameObject* parent) {
     if (std::fabs(now.x - worldScale.x) > 1e-5f || std::fabs(now.y - worldScale.y) > 1e-5f) {
         std::vector<GameObject*> tree{this};
         for (size_t i = 0; i < tree.size(); ++i) {
-            engine_->physics().RebuildBody(*tree[i]);
+            WorldRebuildBody(*engine_, *tree[i]);
             for (GameObject* c : tree[i]->children_) tree.push_back(c);
         }
     }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/core/dump_writer.h"
-#include "platform/engine.h"
+#include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/shape_check.h"
 
@@ -27,17 +27,17 @@ int Collider::dumpRank() const { return dump_rank::kCollider; }
 
 Collider::~Collider() = default;
 
-void Collider::OnAttached() { engine().physics().AddCollider(*this); }
+void Collider::OnAttached() { WorldPhysics(engine()).AddCollider(*this); }
 
-void Collider::OnLiveChanged(bool live) { engine().physics().SetColliderLive(*this, live); }
+void Collider::OnLiveChanged(bool live) { WorldPhysics(engine()).SetColliderLive(*this, live); }
 
 void Collider::Rebuild() {
     if (!IsLive()) return;
-    engine().physics().SetColliderLive(*this, false);
-    engine().physics().SetColliderLive(*this, true);
+    WorldPhysics(engine()).SetColliderLive(*this, false);
+    WorldPhysics(engine()).SetColliderLive(*this, true);
 }
 
-void Collider::OnRemoved() { engine().physics().RemoveCollider(*this); }
+void Collider::OnRemoved() { WorldPhysics(engine()).RemoveCollider(*this); }
 
 void Collider::CheckContent(ContentCheck& c) const {
     // Sizes count in the world, with the scale of the object and its parents in this file.

@@ -11,7 +11,6 @@
 #include <box2d/box2d.h>
 
 #include "platform/core/limits.h"
-#include "platform/engine.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/shape_check.h"

@@ -1,7 +1,7 @@
 #include "platform/physics/rigid_body.h"
 
 #include "platform/core/dump_writer.h"
-#include "platform/engine.h"
+#include "platform/core/world.h"
 #include "platform/physics/physics.h"
 
 namespace bw {
@@ -26,12 +26,12 @@ int RigidBody::dumpRank() const { return dump_rank::kBody; }
 
 void RigidBody::SetType(BodyType t) {
     type = t;
-    engine().physics().RebuildBody(gameObject());
+    WorldPhysics(engine()).RebuildBody(gameObject());
 }
 
 void RigidBody::SetConstraints(Constraints c) {
     constraints = c;
-    engine().physics().RebuildBody(gameObject());
+    WorldPhysics(engine()).RebuildBody(gameObject());
 }
 
 bool RigidBody::SetConstraints(const std::string& names) {
@@ -41,15 +41,15 @@ bool RigidBody::SetConstraints(const std::string& names) {
     return true;
 }
 
-Vec2 RigidBody::velocity() const { return engine().physics().Velocity(gameObject()); }
+Vec2 RigidBody::velocity() const { return WorldPhysics(engine()).Velocity(gameObject()); }
 
-void RigidBody::SetVelocity(Vec2 v) { engine().physics().SetVelocity(gameObject(), v); }
+void RigidBody::SetVelocity(Vec2 v) { WorldPhysics(engine()).SetVelocity(gameObject(), v); }
 
-void RigidBody::OnAttached() { engine().physics().RebuildBody(gameObject()); }
+void RigidBody::OnAttached() { WorldPhysics(engine()).RebuildBody(gameObject()); }
 
-void RigidBody::OnLiveChanged(bool) { engine().physics().RebuildBody(gameObject()); }
+void RigidBody::OnLiveChanged(bool) { WorldPhysics(engine()).RebuildBody(gameObject()); }
 
-void RigidBody::OnRemoved() { engine().physics().RebuildBody(gameObject()); }
+void RigidBody::OnRemoved() { WorldPhysics(engine()).RebuildBody(gameObject()); }
 
 bool operator==(Constraints c, const std::string& names) {
     Constraints named = Constraints::None;

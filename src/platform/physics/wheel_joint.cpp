@@ -1,6 +1,6 @@
 #include "platform/physics/wheel_joint.h"
 
-#include "platform/engine.h"
+#include "platform/core/world.h"
 #include "platform/physics/physics.h"
 
 namespace bw {
@@ -20,19 +20,19 @@ WheelJoint::~WheelJoint() = default;
 
 void WheelJoint::SetMotorEnabled(bool on) {
     useMotor = on;
-    engine().physics().UpdateJoint(*this);
+    WorldPhysics(engine()).UpdateJoint(*this);
 }
 
 void WheelJoint::SetMotorSpeed(float degreesPerSecond) {
     motorSpeed = degreesPerSecond;
-    engine().physics().UpdateJoint(*this);
+    WorldPhysics(engine()).UpdateJoint(*this);
 }
 
 void WheelJoint::OnLiveChanged(bool live) {
-    if (live) engine().physics().AddJoint(*this);
-    else engine().physics().RemoveJoint(*this);
+    if (live) WorldPhysics(engine()).AddJoint(*this);
+    else WorldPhysics(engine()).RemoveJoint(*this);
 }
 
-void WheelJoint::OnRemoved() { engine().physics().RemoveJoint(*this); }
+void WheelJoint::OnRemoved() { WorldPhysics(engine()).RemoveJoint(*this); }
 
 }  // namespace bw

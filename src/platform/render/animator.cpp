@@ -20,9 +20,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/content_check.h"
+#include "platform/content/assets.h"
+#include "platform/core/content_check.h"
 #include "platform/core/dump_writer.h"
-#include "platform/engine.h"
+#include "platform/core/world.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/ui_image.h"
 
@@ -367,12 +368,12 @@ void Load(Animator& a, AnimatorState& s) {
     s.loaded = true;
     if (a.controller.empty()) return;
     std::string file = "animations/" + a.controller + ".json";
-    auto text = a.engine().assets().ReadText(file);
+    auto text = WorldAssets(a.engine()).ReadText(file);
     std::vector<std::string> errors;
     if (!text) errors.push_back("no such file");
-    else s.controller = Parse(*text, a.engine().assets(), errors);
+    else s.controller = Parse(*text, WorldAssets(a.engine()), errors);
     for (auto& e : errors)
-        std::fprintf(stderr, "%s/%s: %s\n", a.engine().assets().contentDir().c_str(), file.c_str(), e.c_str());
+        std::fprintf(stderr, "%s/%s: %s\n", WorldAssets(a.engine()).contentDir().c_str(), file.c_str(), e.c_str());
     if (!errors.empty()) s.controller.reset();  // a broken file animates nothing
 }
 
@@ -431,7 +432,7 @@ void Animator::SetTrigger(const std::string& name) {
 void Animator::Advance(float) {
     AnimatorState& s = *state;
     if (!s.controller || !s.def) return;
-    double now = engine().time().time;
+    double now = WorldTime(engine()).time;
     if (!TakeTrigger(s, now)) {
         s.time = static_cast<float>(now - s.entered);
         // A finished clip hands over to its next state (a few hops at most per frame).
@@ -451,7 +452,7 @@ void Animator::OnLiveChanged(bool live) {
     if (!live) return;
     if (!s.loaded) Load(*this, s);
     if (!s.controller) return;
-    Enter(s, s.controller->defaultState, engine().time().time);
+    Enter(s, s.controller->defaultState, WorldTime(engine()).time);
     Apply(*this, s);  // the first frame already shows the start pose
 }
 
@@ -471,7 +472,7 @@ int Animator::dumpRank() const { return dump_rank::kAnimator; }
 
 void Animator::CheckContent(ContentCheck& c) const {
     if (controller.empty()) return;
-    Assets& assets = c.engine.assets();
+    Assets& assets = WorldAssets(c.engine);
     if (!assets.Exists("animations/" + controller + ".json")) {
         c.Fail("Animator.controller: no animation file animations/" + controller + ".json");
         return;

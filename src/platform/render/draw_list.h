@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/content/assets.h"
+#include "platform/core/asset_handles.h"
 #include "platform/core/math.h"
 
 namespace bw {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/content/assets.h"
+#include "platform/core/asset_handles.h"
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"

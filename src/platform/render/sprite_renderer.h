@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/content/assets.h"
+#include "platform/core/asset_handles.h"
 #include "platform/core/fields.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"

@@ -1,6 +1,6 @@
 #include "platform/render/ui_button.h"
 
-#include "platform/content/content_check.h"
+#include "platform/core/content_check.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/dump_writer.h"
 #include "platform/render/ui_image.h"

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "platform/engine.h"
+#include "platform/core/world.h"
 #include "platform/render/ui_image.h"
 
 namespace bw {
@@ -32,7 +32,7 @@ ScreenRect UiRect(const UiImage& image, float screenW, float screenH) {
 }
 
 ScreenRect UiRect(const UiImage& image, const Engine& engine) {
-    return UiRect(image, static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
+    return UiRect(image, static_cast<float>(WorldScreenWidth(engine)), static_cast<float>(WorldScreenHeight(engine)));
 }
 
 }  // namespace bw
