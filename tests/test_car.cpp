@@ -3,6 +3,8 @@
 // are loaded in any order, and the truck drives off and is gone 5 s later.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "engine_test_util.h"
 
 #include <algorithm>
@@ -346,7 +348,7 @@ TEST(CarSound, FollowsTheSwitchByVolumeThroughoutTheLevel) {
 std::vector<std::string> CheckWithCarScene(const std::string& from, const std::string& to) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() /
-                   ("bw_car_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                   ("bw_car_check_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::copy(BW_CONTENT_OUT, dir, fs::copy_options::recursive);
     fs::path scene = dir / "scenes" / "car.json";

@@ -1,6 +1,8 @@
 // Content loading and checking: every broken file is named with its object.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -18,7 +20,7 @@ class BrokenTree {
 public:
     explicit BrokenTree(const std::string& sceneText) {
         dir_ = fs::temp_directory_path() / ("bw_broken_" + std::to_string(++counter_) + "_" +
-                                            std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                                            std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::copy(Fixture("basic"), dir_, fs::copy_options::recursive);
         std::ofstream(dir_ / "scenes" / "second.json") << sceneText;

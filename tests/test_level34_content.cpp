@@ -3,6 +3,8 @@
 // and the problem.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,7 +22,7 @@ public:
     EditedContent(const std::string& file, const std::string& from, const std::string& to) {
         dir_ = fs::temp_directory_path() /
                ("bw_l34_" + std::to_string(++counter_) + "_" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+                std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::copy(BW_CONTENT_OUT, dir_, fs::copy_options::recursive);
         fs::path p = dir_ / file;

@@ -5,6 +5,8 @@
 // draggable piece never shoves a body.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -41,8 +43,8 @@ BW_REGISTER_BEHAVIOUR(TestJointPair);
 class Tree {
 public:
     explicit Tree(const std::string& scene) {
-        dir_ = fs::temp_directory_path() / ("bw_wheels_" + std::to_string(++counter_) + "_" +
-                                            std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // Named by process too: tests run side by side.
+        dir_ = fs::temp_directory_path() / ("bw_wheels_" + std::to_string(++counter_) + "_" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::copy(Fixture("basic"), dir_, fs::copy_options::recursive);
         std::ofstream(dir_ / "scenes" / "second.json") << scene;
