@@ -8,7 +8,7 @@
 #include "ads/AdsCotroller.h"
 #include "engine_test_util.h"
 #include "platform/ads/local_ads.h"
-#include "platform/content/assets.h"
+#include "platform/core/assets.h"
 
 namespace bw::test {
 namespace {

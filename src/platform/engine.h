@@ -30,7 +30,7 @@
 
 #include "platform/ads/ads.h"
 #include "platform/audio/audio.h"
-#include "platform/content/assets.h"
+#include "platform/core/assets.h"
 #include "platform/core/content_check.h"
 #include "platform/core/input.h"
 #include "platform/core/math.h"

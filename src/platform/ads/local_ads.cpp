@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/assets.h"
+#include "platform/core/assets.h"
 #include "platform/render/ui_layout.h"
 
 namespace bw {

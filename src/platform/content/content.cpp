@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "platform/audio/audio_source.h"
-#include "platform/content/assets.h"
+#include "platform/core/assets.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/limits.h"
 #include "platform/core/registry.h"

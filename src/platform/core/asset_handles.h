@@ -1,5 +1,5 @@
 // Handles to pictures and sounds, as components and fields hold them. The
-// asset store that finds them by name is content/assets.h.
+// asset store that finds them by name is core/assets.h.
 #pragma once
 
 #include <string>

@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/assets.h"
+#include "platform/core/assets.h"
 #include "platform/core/content_check.h"
 #include "platform/core/dump_writer.h"
 #include "platform/core/world.h"

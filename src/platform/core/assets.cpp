@@ -1,4 +1,4 @@
-#include "platform/content/assets.h"
+#include "platform/core/assets.h"
 
 #include <cstdint>
 #include <cstdio>
