@@ -157,7 +157,13 @@ test('a new version takes over on a later visit and the old cache goes', async (
       const reg = await navigator.serviceWorker.getRegistration();
       return (await window.Ballworks.offline()).version === v || (reg && reg.waiting !== null);
     }, second, { timeout: 60000, what: 'the new version installed' });
-    await visit(page, server.url);
+    // It takes over while a visit is still loading, which a fast load can miss:
+    // a later visit then takes it, within a few.
+    for (let tries = 0; ; tries++) {
+      await visit(page, server.url);
+      const now = await page.evaluate(async () => (await window.Ballworks.offline()).version);
+      if (now === second || tries === 4) break;
+    }
     await controlledBy(page, second);
     await page.waitForFunction(async (v) => {
       const names = await caches.keys();
