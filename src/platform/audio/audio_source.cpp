@@ -8,13 +8,6 @@
 
 namespace bw {
 
-namespace {
-void NameOrNull(DumpWriter& w, const char* key, bool has, const std::string& name) {
-    if (has) w.Text(key, name);
-    else w.Null(key);
-}
-}  // namespace
-
 void AudioSource::Fields(FieldBinder& f) {
     f("clip", clip);
     f("volume", volume);
@@ -28,7 +21,7 @@ void AudioSource::Dump(DumpWriter& w) const {
     w.Bool("playing", isPlaying());
     w.Number("volume", volume);
     w.Bool("loop", loop);
-    NameOrNull(w, "clip", static_cast<bool>(clip), clip ? clip.name() : std::string());
+    NameOrNull(w, "clip", clip.name());
     w.Number("length", clip.length());
     w.End();
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/core/asset_handles.h"
+
 namespace bw {
 
 class DumpWriter {
@@ -21,6 +23,20 @@ public:
     virtual void Begin(const char* key) = 0;
     virtual void End() = 0;
 };
+
+// `name` under `key`, or null when the component has none (an empty name).
+inline void NameOrNull(DumpWriter& w, const char* key, const std::string& name) {
+    if (!name.empty()) w.Text(key, name);
+    else w.Null(key);
+}
+
+// A picture's "sprite" and "order", written by the first picture component of an object.
+inline void DumpPicture(DumpWriter& w, const Sprite& sprite, int order) {
+    if (w.Has("sprite")) return;
+    if (sprite) w.Text("sprite", sprite.name());
+    else w.Null("sprite");
+    w.Int("order", order);
+}
 
 // Dump ranks of the engine's own components: the order their keys take on a line.
 namespace dump_rank {

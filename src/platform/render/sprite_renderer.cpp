@@ -4,19 +4,6 @@
 
 namespace bw {
 
-namespace {
-void NameOrNull(DumpWriter& w, const char* key, bool has, const std::string& name) {
-    if (has) w.Text(key, name);
-    else w.Null(key);
-}
-
-void Picture(DumpWriter& w, const Sprite& sprite, int order) {
-    if (w.Has("sprite")) return;
-    NameOrNull(w, "sprite", static_cast<bool>(sprite), sprite ? sprite.name() : std::string());
-    w.Int("order", order);
-}
-}  // namespace
-
 void SpriteRenderer::Fields(FieldBinder& f) {
     f("sprite", sprite);
     f("order", order);
@@ -24,7 +11,7 @@ void SpriteRenderer::Fields(FieldBinder& f) {
     f("flipX", flipX);
 }
 
-void SpriteRenderer::Dump(DumpWriter& w) const { Picture(w, sprite, order); }
+void SpriteRenderer::Dump(DumpWriter& w) const { DumpPicture(w, sprite, order); }
 
 int SpriteRenderer::dumpRank() const { return dump_rank::kPicture; }
 

@@ -4,19 +4,6 @@
 
 namespace bw {
 
-namespace {
-void NameOrNull(DumpWriter& w, const char* key, bool has, const std::string& name) {
-    if (has) w.Text(key, name);
-    else w.Null(key);
-}
-
-void Picture(DumpWriter& w, const Sprite& sprite, int order) {
-    if (w.Has("sprite")) return;
-    NameOrNull(w, "sprite", static_cast<bool>(sprite), sprite ? sprite.name() : std::string());
-    w.Int("order", order);
-}
-}  // namespace
-
 void UiImage::Fields(FieldBinder& f) {
     f("sprite", sprite);
     f("anchor", anchor);
@@ -26,7 +13,7 @@ void UiImage::Fields(FieldBinder& f) {
     f("order", order);
 }
 
-void UiImage::Dump(DumpWriter& w) const { Picture(w, sprite, order); }
+void UiImage::Dump(DumpWriter& w) const { DumpPicture(w, sprite, order); }
 
 int UiImage::dumpRank() const { return dump_rank::kUiPicture; }
 
