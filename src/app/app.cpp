@@ -211,9 +211,8 @@ int RunApp(const Options& given) {
     };
 
     if (options.autoplay && options.headless)
-        return saved(recorder ? RunAutoplayRecorded(engine, options.colour, *recorder, std::cout, std::cerr,
-                                                    options.frameTime)
-                              : RunAutoplayHeadless(engine, options.colour, std::cout, std::cerr, options.frameTime));
+        return saved(RunAutoplayHeadless(engine, options.colour, std::cout, std::cerr, options.frameTime,
+                                         recorder.get()));
 
     if (options.headless && !options.script && options.frames > 0) return saved(RunFramesHeadless(engine, options));
 

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/record.h"
 #include "platform/automation/automation.h"
 #include "platform/engine.h"
 
@@ -153,10 +154,11 @@ bool Autoplay::BeforeFrame(Engine& engine) {
 }
 
 int RunAutoplayHeadless(Engine& engine, const std::string& colour, std::ostream& out, std::ostream& err,
-                        float frameLength) {
+                        float frameLength, SessionRecorder* recorder) {
     Autoplay autoplay(colour, false, out);
     autoplay.frameLength = frameLength;
-    while (!engine.settings().quit && autoplay.BeforeFrame(engine)) engine.Frame(frameLength);
+    while (!engine.settings().quit && NotingAdClose(engine, recorder, [&] { return autoplay.BeforeFrame(engine); }))
+        engine.Frame(frameLength);
     out.flush();
     if (autoplay.failed()) {
         err << "ballworks: autoplay: " << autoplay.error() << "\n";

@@ -12,6 +12,7 @@ namespace bw {
 
 class Engine;
 class ScriptPlayer;
+class SessionRecorder;
 
 class Autoplay {
 public:
@@ -64,9 +65,10 @@ private:
     bool FeedPlayer(Engine& engine);
 };
 
-// Plays the game through headless on the fixed clock. 0 when every level was
-// finished; 1 with a message on `err` when one was not.
+// Plays the game through headless on the fixed clock, noting on `recorder` (if
+// any) the full-screen ads it closes. 0 when every level was finished; 1 with a
+// message on `err` when one was not.
 int RunAutoplayHeadless(Engine& engine, const std::string& colour, std::ostream& out, std::ostream& err,
-                        float frameLength = 1.0f / 60.0f);
+                        float frameLength = 1.0f / 60.0f, SessionRecorder* recorder = nullptr);
 
 }  // namespace bw

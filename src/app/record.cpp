@@ -124,24 +124,6 @@ int RunScriptRecorded(Engine& engine, ScriptPlayer& player, SessionRecorder& rec
     return 0;
 }
 
-int RunAutoplayRecorded(Engine& engine, const std::string& colour, SessionRecorder& recorder, std::ostream& out,
-                        std::ostream& err, float frameLength) {
-    Autoplay autoplay(colour, false, out);
-    autoplay.frameLength = frameLength;
-    while (!engine.settings().quit && NotingAdClose(engine, &recorder, [&] { return autoplay.BeforeFrame(engine); }))
-        engine.Frame(frameLength);
-    out.flush();
-    if (autoplay.failed()) {
-        err << "ballworks: autoplay: " << autoplay.error() << "\n";
-        return 1;
-    }
-    if (!autoplay.done()) {
-        err << "ballworks: autoplay: the game quit before the last level was finished\n";
-        return 1;
-    }
-    return 0;
-}
-
 int FinishAfterQuit(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err) {
     if (!engine.settings().quit || player.finished()) return 0;
     std::string error;

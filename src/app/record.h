@@ -28,11 +28,9 @@ bool ApplyRecordedOptions(const std::string& script, const std::string& label, O
 // full-screen ad it closed directly, so the replay closes it at the same frame.
 bool NotingAdClose(Engine& engine, SessionRecorder* recorder, const std::function<bool()>& feed);
 
-// The headless loops of RunScriptHeadless and RunAutoplayHeadless, recording.
+// RunScriptHeadless's loop, recording.
 int RunScriptRecorded(Engine& engine, ScriptPlayer& player, SessionRecorder& recorder, std::ostream& out,
                       std::ostream& err);
-int RunAutoplayRecorded(Engine& engine, const std::string& colour, SessionRecorder& recorder, std::ostream& out,
-                        std::ostream& err, float frameLength);
 
 // A recording replayed up to a frame where the game quit: the instant lines
 // after that frame still run (its final dump). Returns the exit code.
