@@ -38,6 +38,8 @@ public:
         std::string error;
         ASSERT_TRUE(StartGame(engine, scene, error)) << error;
     }
+    // The colour name a ball type's choice sets: the mixed ball "WR" is named red.
+    static std::string NameOf(const std::string& btype) { return btype == "WR" ? "R" : btype; }
     void Play(const std::string& script) { PlayScript(engine, script); }
     void Frames(int n) { RunFrames(engine, n); }
     // Runs frames until `done` holds, at most `limit`; the number of frames run
@@ -63,14 +65,17 @@ public:
         Collider* c = engine.physics().OverlapPoint(p);
         return c ? c->gameObject().name : "(nothing)";
     }
-    // The shown hint hand is at (x, y), or none is shown.
-    void ExpectHand(bool shown, Vec2 at = {}) const {
-        GameObject* h = Find("Hand(Clone)");
-        ASSERT_EQ(h != nullptr, shown) << "Hand(Clone)";
+    // The shown hint hand of that template is at (x, y) on the scene's plane,
+    // or none is shown.
+    void ExpectHand(const char* clone, bool shown, Vec2 at = {}) const {
+        GameObject* h = Find(clone);
+        ASSERT_EQ(h != nullptr, shown) << clone;
         if (!h) return;
-        EXPECT_NEAR(h->position().x, at.x, 1e-4);
-        EXPECT_NEAR(h->position().y, at.y, 1e-4);
+        EXPECT_NEAR(h->position().x, at.x, 1e-4) << clone;
+        EXPECT_NEAR(h->position().y, at.y, 1e-4) << clone;
+        EXPECT_NEAR(h->position().z, 0, 1e-4) << clone;
     }
+    void ExpectHand(bool shown, Vec2 at = {}) const { ExpectHand("Hand(Clone)", shown, at); }
 };
 
 }  // namespace bw::test

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine_test_util.h"
+#include "level_session.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,11 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "behaviours/BoxDragScript.h"
-#include "frame/GlobalValue.h"
 #include "levels/CarScript.h"
-#include "platform/ads/local_ads.h"
 #include "platform/automation/automation.h"
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -28,41 +26,22 @@
 namespace bw {
 namespace {
 
-EngineConfig GameConfig() {
-    EngineConfig c;
-    c.contentDir = BW_CONTENT_OUT;
-    return c;
-}
-
 // The car level as the player arrives at it, with the colour and sound chosen.
-class CarLevel {
+class CarLevel : public test::LevelSession {
 public:
-    Engine engine{GameConfig()};
     GameObject* car = nullptr;
     CarScript* script = nullptr;
 
     void Arrive(const std::string& btype = "WR", bool music = true) {
-        engine.SetAdClient(CreateLocalAdClient(engine.assets(), LocalAdOptions{}));
-        GlobalValue::Btype = btype;
-        GlobalValue::Bname = btype == "WR" ? "R" : btype;
-        GlobalValue::isMusic = music;
-        std::string error;
-        ASSERT_TRUE(StartGame(engine, "car", error)) << error;
+        ASSERT_NO_FATAL_FAILURE(LevelSession::Arrive("car", NameOf(btype), btype, music));
         car = engine.Find("Car");
         ASSERT_TRUE(car);
         script = car->Get<CarScript>();
         ASSERT_TRUE(script);
     }
-    void Play(const std::string& script_) { test::PlayScript(engine, script_); }
-    void Frames(int n) { test::RunFrames(engine, n); }
-    GameObject* Find(const std::string& name) const { return engine.Find(name); }
     AudioSource* Sound() const { return car->Get<AudioSource>(); }
     ParticleEmitter* Exhaust() const { return car->Child(CarScript::kExhaust)->Get<ParticleEmitter>(); }
     RigidBody* Body() const { return car->Get<RigidBody>(); }
-    std::string SpriteOf(const GameObject* o) const {
-        auto* r = o ? o->Get<SpriteRenderer>() : nullptr;
-        return r ? r->sprite.name() : "(none)";
-    }
     bool Halted() const { return Body()->constraints == "all"; }
     // Runs frames until the truck has halted at the stop sign (at most `limit` seconds).
     void DriveIn(float limit = 10) {

@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_util.h"
+#include "level_session.h"
 
 #include <algorithm>
 
-#include "app/app.h"
-#include "frame/GlobalValue.h"
 #include "levels/BattleScript.h"
 #include "levels/Scene6Script.h"
-#include "platform/ads/local_ads.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -18,26 +16,14 @@
 namespace bw {
 namespace {
 
-EngineConfig GameConfig() {
-    EngineConfig c;
-    c.contentDir = BW_CONTENT_OUT;
-    return c;
-}
-
 // Level 6 as the player arrives at it, with the colour and sound already chosen.
-class Level6 {
+class Level6 : public test::LevelSession {
 public:
-    Engine engine{GameConfig()};
     Scene6Script* machine = nullptr;
     GameObject* carts[3] = {};
 
     void Arrive(const std::string& btype = "WR", bool music = true) {
-        engine.SetAdClient(CreateLocalAdClient(engine.assets(), LocalAdOptions{}));
-        GlobalValue::Bname = btype == "WR" ? "R" : btype;
-        GlobalValue::Btype = btype;
-        GlobalValue::isMusic = music;
-        std::string error;
-        ASSERT_TRUE(StartGame(engine, "level6", error)) << error;
+        ASSERT_NO_FATAL_FAILURE(LevelSession::Arrive("level6", NameOf(btype), btype, music));
         machine = engine.Find("Machine")->Get<Scene6Script>();
         // B2 and B3 start hidden, so they are reached through the machine's fields.
         carts[0] = engine.Find("B1");
@@ -45,8 +31,6 @@ public:
         carts[2] = machine->B3;
         for (GameObject* c : carts) ASSERT_TRUE(c);
     }
-    void Play(const std::string& script) { test::PlayScript(engine, script); }
-    void Frames(int n) { test::RunFrames(engine, n); }
     std::vector<GameObject*> Balls() const {
         std::vector<GameObject*> out;
         for (GameObject* o : engine.Objects())
@@ -60,10 +44,6 @@ public:
     }
     int Count(const BattleScript* cart) const { return cart->ballCount(); }
     BattleScript* Script(int i) const { return carts[i]->Get<BattleScript>(); }
-    std::string SpriteOf(const GameObject* o) const {
-        auto* r = o ? o->Get<SpriteRenderer>() : nullptr;
-        return r ? r->sprite.name() : "(none)";
-    }
     // Runs frames until `done` holds, at most `limit`; the frames it took.
     template <class F>
     int FramesUntil(F done, int limit = 1200) {

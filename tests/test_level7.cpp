@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_util.h"
+#include "level_session.h"
 
-#include "app/app.h"
 #include "behaviours/BattleDragScript.h"
-#include "frame/GlobalValue.h"
 #include "levels/Scene7Script.h"
-#include "platform/ads/local_ads.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -22,26 +20,14 @@ std::string PieceName(int i) {
     return kNames[i];
 }
 
-EngineConfig GameConfig() {
-    EngineConfig c;
-    c.contentDir = BW_CONTENT_OUT;
-    return c;
-}
-
-class Level7 {
+class Level7 : public test::LevelSession {
 public:
-    Engine engine{GameConfig()};
     Scene7Script* box = nullptr;
     GameObject* inside[4] = {};  // the balls shown in the box, by number
     GameObject* pieces[4] = {};
 
     void Arrive(const std::string& btype = "WR") {
-        engine.SetAdClient(CreateLocalAdClient(engine.assets(), LocalAdOptions{}));
-        GlobalValue::Bname = btype == "WR" ? "R" : btype;
-        GlobalValue::Btype = btype;
-        GlobalValue::isMusic = true;
-        std::string error;
-        ASSERT_TRUE(StartGame(engine, "level7", error)) << error;
+        ASSERT_NO_FATAL_FAILURE(LevelSession::Arrive("level7", NameOf(btype), btype));
         box = engine.Find("Box")->Get<Scene7Script>();
         GameObject* const fields[4] = {box->B1, box->B2, box->B3, box->B4};
         for (int i = 0; i < 4; ++i) {
@@ -50,31 +36,13 @@ public:
             ASSERT_TRUE(inside[i] && pieces[i]);
         }
     }
-    void Play(const std::string& script) { test::PlayScript(engine, script); }
-    void Frames(int n) { test::RunFrames(engine, n); }
     // Drags piece `i` (0..3) into the box.
     void Drop(int i) { Play("drag " + PieceName(i) + " \"box open2\" 0.5"); }
-    std::string SpriteOf(const GameObject* o) const {
-        auto* r = o ? o->Get<SpriteRenderer>() : nullptr;
-        return r ? r->sprite.name() : "(none)";
-    }
     std::vector<int> Shown() const {
         std::vector<int> out;
         for (int i = 0; i < 4; ++i)
             if (inside[i]->activeInScene()) out.push_back(i + 1);
         return out;
-    }
-    void ExpectHand(const char* clone, bool shown, Vec2 at = {}) const {
-        GameObject* h = engine.Find(clone);
-        ASSERT_EQ(h != nullptr, shown) << clone;
-        if (!h) return;
-        EXPECT_NEAR(h->position().x, at.x, 1e-4) << clone;
-        EXPECT_NEAR(h->position().y, at.y, 1e-4) << clone;
-    }
-    int Count(const std::string& name) const {
-        int n = 0;
-        for (GameObject* o : engine.Objects()) n += o->name == name && o->activeInScene();
-        return n;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_util.h"
+#include "level_session.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,11 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app.h"
-#include "frame/GlobalValue.h"
 #include "levels/Scene2Script.h"
 #include "levels/Scene5Script.h"
-#include "platform/ads/local_ads.h"
 #include "platform/automation/automation.h"
 #include "platform/components.h"
 #include "platform/engine.h"
@@ -25,56 +23,7 @@
 namespace bw {
 namespace {
 
-EngineConfig GameConfig() {
-    EngineConfig c;
-    c.contentDir = BW_CONTENT_OUT;
-    return c;
-}
-
-int SceneIndex(Engine& e, const std::string& name) {
-    auto& list = e.buildList();
-    auto it = std::find(list.begin(), list.end(), name);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
-}
-
-// A level as the player arrives at it, with the colour and sound already chosen.
-class Session {
-public:
-    Engine engine{GameConfig()};
-
-    void Arrive(const std::string& scene, const std::string& bname = "R", const std::string& btype = "WR",
-                bool music = true) {
-        engine.SetAdClient(CreateLocalAdClient(engine.assets(), LocalAdOptions{}));
-        GlobalValue::Bname = bname;
-        GlobalValue::Btype = btype;
-        GlobalValue::isMusic = music;
-        int index = SceneIndex(engine, scene);
-        ASSERT_GE(index, 2) << scene << " is not a level of the build list";
-        std::string error;
-        ASSERT_TRUE(StartGame(engine, index, error)) << error;
-    }
-    void Play(const std::string& script) { test::PlayScript(engine, script); }
-    void Frames(int n) { test::RunFrames(engine, n); }
-    int Count(const std::string& name) const {
-        int n = 0;
-        for (GameObject* o : engine.Objects()) n += o->name == name && o->activeInScene();
-        return n;
-    }
-    GameObject* Find(const std::string& name) const { return engine.Find(name); }
-    std::string SpriteOf(GameObject* o) const {
-        auto* r = o ? o->Get<SpriteRenderer>() : nullptr;
-        return r ? r->sprite.name() : "(none)";
-    }
-    // The shown hint hand of that template is at (x, y), or none is shown.
-    void ExpectHand(const char* clone, bool shown, Vec2 at = {}) const {
-        GameObject* h = Find(clone);
-        ASSERT_EQ(h != nullptr, shown) << clone;
-        if (!h) return;
-        EXPECT_NEAR(h->position().x, at.x, 1e-4) << clone;
-        EXPECT_NEAR(h->position().y, at.y, 1e-4) << clone;
-        EXPECT_NEAR(h->position().z, 0, 1e-4) << clone;
-    }
-};
+using Session = test::LevelSession;
 
 class LevelTest : public ::testing::Test, public Session {};
 
