@@ -103,6 +103,12 @@ std::vector<ContentError> Engine::LoadSceneNow(int index) {
     return errors;
 }
 
+void Engine::LoadPending() {
+    if (!pendingScene_) return;
+    if (!assets_.SceneArrived(buildList_[static_cast<size_t>(*pendingScene_)])) return;
+    DoLoad(*pendingScene_, nullptr);
+}
+
 void Engine::DoLoad(int index, std::vector<ContentError>* errors) {
     pendingScene_.reset();
     // Everything but the survivors goes, with its routines.
@@ -618,7 +624,7 @@ void Engine::EndOfFrame() {
     bool anyDead = false;
     for (auto& o : objects_) anyDead = anyDead || o->destroyed_;
     if (!anyDead && removed.empty()) {
-        if (pendingScene_) DoLoad(*pendingScene_, nullptr);
+        LoadPending();
         return;
     }
     CompactRoutines();
@@ -637,7 +643,7 @@ void Engine::EndOfFrame() {
                        objects_.end());
     }
 
-    if (pendingScene_) DoLoad(*pendingScene_, nullptr);
+    LoadPending();
 }
 
 Physics& WorldPhysics(Engine& engine) { return engine.physics(); }

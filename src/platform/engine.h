@@ -84,6 +84,11 @@ public:
     // Loads at once, outside a frame (start-up, tests). Errors in content are returned.
     std::vector<ContentError> LoadSceneNow(int index);
     int CurrentSceneIndex() const { return sceneIndex_; }
+    // A scene asked for whose files are still on their way (a browser build
+    // fetching the rest of its content, core/assets.h): it loads at the end of
+    // the first frame they are all here, and the current scene plays on until
+    // then. -1 when no scene waits.
+    int WaitingScene() const { return pendingScene_ ? *pendingScene_ : -1; }
 
     // ---- objects -------------------------------------------------------
     GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
@@ -226,6 +231,8 @@ private:
     // that stay which points at a dead object or at one of `removed`.
     void ForgetReferences(const std::vector<std::unique_ptr<Component>>& removed);
     void DoLoad(int index, std::vector<ContentError>* errors);
+    // Loads the scene asked for, if its files are here.
+    void LoadPending();
     void CompactRoutines();
 };
 

@@ -750,6 +750,9 @@ std::vector<ContentError> ContentLoader::CheckAll() {
     auto scenes = ReadBuildList(errors);
     if (scenes.empty() && errors.empty())
         errors.push_back({dir + "/build.json", "", "the build list has no scenes"});
+    // A browser build's files still on their way are found like the rest; what
+    // names them must itself be sound.
+    for (auto& e : WorldAssets(engine_).laterErrors()) errors.push_back(e);
     // Builds each file without bringing it to life, checks it, and takes it down again.
     auto checkFile = [&](const std::string& file, bool isScene) {
         size_t before = errors.size();

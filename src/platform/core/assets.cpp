@@ -1,5 +1,6 @@
 #include "platform/core/assets.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +56,83 @@ void Assets::LoadMetadata() {
     }
 }
 
+void Assets::LoadLater() {
+    laterLoaded_ = true;
+    auto text = ReadText("later.json");
+    if (!text) return;
+    const std::string file = dir_ + "/later.json";
+    auto fail = [&](const std::string& object, const std::string& message) {
+        laterErrors_.push_back({file, object, message});
+    };
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (!doc.is_object()) return fail("", "not a JSON object");
+    if (doc.contains("ready")) {
+        if (!doc["ready"].is_array()) return fail("ready", "not a list of scene names");
+        for (auto& scene : doc["ready"]) {
+            if (!scene.is_string()) return fail("ready", "not a list of scene names");
+            readyScenes_.push_back(scene.get<std::string>());
+        }
+    }
+    if (!doc.contains("files")) return;
+    if (!doc["files"].is_object()) return fail("files", "not an object of files by path");
+    auto endsWith = [](const std::string& s, const char* tail) {
+        size_t n = std::strlen(tail);
+        return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
+    };
+    for (auto& [path, meta] : doc["files"].items()) {
+        LaterFile f;
+        auto whole = [&](const char* key, int& out) {
+            if (!meta.is_object() || !meta.contains(key) || !meta[key].is_number_integer() || meta[key].get<long long>() <= 0 ||
+                meta[key].get<long long>() > 1000000)
+                return false;
+            out = static_cast<int>(meta[key].get<long long>());
+            return true;
+        };
+        if (path.rfind("sprites/", 0) == 0 && endsWith(path, ".png")) {
+            if (!whole("width", f.width) || !whole("height", f.height)) {
+                fail("files/" + path, "a picture needs its \"width\" and \"height\" in pixels");
+                continue;
+            }
+        } else if (path.rfind("sounds/", 0) == 0 && (endsWith(path, ".ogg") || endsWith(path, ".wav"))) {
+            if (!meta.is_object() || !meta.contains("length") || !meta["length"].is_number() ||
+                !(meta["length"].get<double>() >= 0) || meta["length"].get<double>() > 1e6) {
+                fail("files/" + path, "a sound needs its \"length\" in seconds");
+                continue;
+            }
+            f.length = static_cast<float>(meta["length"].get<double>());
+        } else {
+            fail("files/" + path, "not a picture (sprites/NAME.png) or a sound (sounds/NAME.ogg or .wav)");
+            continue;
+        }
+        later_[path] = f;
+        laterOrder_.push_back(path);
+    }
+}
+
+const Assets::LaterFile* Assets::OnItsWay(const std::string& relativePath) {
+    if (!laterLoaded_) LoadLater();
+    auto it = later_.find(relativePath);
+    return it == later_.end() ? nullptr : &it->second;
+}
+
+size_t Assets::FilesOnTheirWay() {
+    if (!laterLoaded_) LoadLater();
+    while (laterArrived_ < laterOrder_.size() && Exists(laterOrder_[laterArrived_])) ++laterArrived_;
+    return laterOrder_.size() - laterArrived_;
+}
+
+bool Assets::SceneArrived(const std::string& name) {
+    if (!laterLoaded_) LoadLater();
+    if (laterOrder_.empty()) return true;
+    if (std::find(readyScenes_.begin(), readyScenes_.end(), name) != readyScenes_.end()) return true;
+    return FilesOnTheirWay() == 0;
+}
+
+const std::vector<ContentError>& Assets::laterErrors() {
+    if (!laterLoaded_) LoadLater();
+    return laterErrors_;
+}
+
 // Width and height from a PNG's IHDR chunk, without decoding the picture.
 static bool ReadPngSize(const std::string& path, int& w, int& h) {
     std::ifstream in(path, std::ios::binary);
@@ -77,8 +155,13 @@ const SpriteAsset* Assets::FindSprite(const std::string& name) {
     std::string path = dir_ + "/sprites/" + name + ".png";
     auto asset = std::make_unique<SpriteAsset>();
     if (!ReadPngSize(path, asset->width, asset->height)) {
-        sprites_[name] = nullptr;
-        return nullptr;
+        const LaterFile* coming = OnItsWay("sprites/" + name + ".png");
+        if (!coming) {
+            sprites_[name] = nullptr;
+            return nullptr;
+        }
+        asset->width = coming->width;
+        asset->height = coming->height;
     }
     asset->name = name;
     asset->path = path;
@@ -93,11 +176,12 @@ const ClipAsset* Assets::FindClip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
     for (const char* ext : {".ogg", ".wav"}) {
         std::string path = dir_ + "/sounds/" + name + ext;
-        if (!std::ifstream(path, std::ios::binary)) continue;
+        const LaterFile* coming = nullptr;
+        if (!std::ifstream(path, std::ios::binary) && !(coming = OnItsWay("sounds/" + name + ext))) continue;
         auto clip = std::make_unique<ClipAsset>();
         clip->name = name;
         clip->path = path;
-        clip->length = ReadClipLength(path);
+        clip->length = coming ? coming->length : ReadClipLength(path);
         return (clips_[name] = std::move(clip)).get();
     }
     clips_[name] = nullptr;

@@ -2,6 +2,13 @@
 //   <content>/sprites/<name>.png  (drawing metadata in <content>/sprites.json)
 //   <content>/sounds/<name>.ogg or .wav
 // Headless runs never decode pictures unless they take a screenshot.
+//
+// A browser build downloads its content in two parts: the main menu's share
+// first, the rest while the menu plays. The first part carries later.json,
+// which names each file still on its way with what the game reads from its
+// header (a picture's size, a sound's length), and the scenes that need none of
+// them. A file on its way is found like any other; a scene that needs the rest
+// waits for all of it. Native content has no later.json: everything is here.
 #pragma once
 
 #include <map>
@@ -9,7 +16,10 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "platform/core/asset_handles.h"
+#include "platform/core/content_check.h"
 #include "platform/core/math.h"
 
 namespace bw {
@@ -28,13 +38,33 @@ public:
     std::optional<std::string> ReadText(const std::string& relativePath) const;
     bool Exists(const std::string& relativePath) const;
 
+    // Whether every file scene `name` may need is here. Always true without later.json.
+    bool SceneArrived(const std::string& name);
+    // Files named by later.json that have not arrived yet (0 without it).
+    size_t FilesOnTheirWay();
+    // Problems of later.json, for the content check.
+    const std::vector<ContentError>& laterErrors();
+
 private:
+    struct LaterFile {
+        int width = 0, height = 0;  // a picture's
+        float length = 0;           // a sound's, seconds
+    };
     std::string dir_;
     bool metadataLoaded_ = false;
     std::map<std::string, std::pair<float, Vec2>> spriteMeta_;
     std::map<std::string, std::unique_ptr<SpriteAsset>> sprites_;
     std::map<std::string, std::unique_ptr<ClipAsset>> clips_;
     void LoadMetadata();
+
+    bool laterLoaded_ = false;
+    std::map<std::string, LaterFile> later_;     // by path relative to the content
+    std::vector<std::string> laterOrder_;        // the same paths, checked in this order
+    size_t laterArrived_ = 0;                    // laterOrder_[0 .. this) are here
+    std::vector<std::string> readyScenes_;
+    std::vector<ContentError> laterErrors_;
+    void LoadLater();
+    const LaterFile* OnItsWay(const std::string& relativePath);
 };
 
 // Clip length in seconds from a WAV or Ogg Vorbis file's headers; 0 if unreadable.
