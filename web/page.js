@@ -1,4 +1,5 @@
-// The page around the game: loading bar, sound unlock on the first touch,
+// The page around the game: loading the game (the main menu's share of the
+// content first, the rest while the menu plays), loading bar, sound unlock on the first touch,
 // full screen and a landscape lock on the first tap, the screen kept awake
 // while playing, pausing while the tab is hidden or the phone held upright,
 // the game kept offline by a service worker, "Report a problem" (the session's
@@ -11,6 +12,12 @@
   var note = document.getElementById('loading-note');
   var rotate = document.getElementById('rotate');
   var report = document.getElementById('report');
+  var waitNote = document.getElementById('waiting');
+  // The build's table from plain file names to the names with their hash.
+  var script = document.currentScript;
+  var FILES = {};
+  try { FILES = JSON.parse((script && script.getAttribute('data-files')) || '{}'); } catch (e) { FILES = {}; }
+  function file(name) { return FILES[name] || name; }
   var failed = false;
   var started = false;  // the game has run its first frame
 
@@ -38,21 +45,27 @@
 
   var Module = {
     canvas: canvas,
+    // The game and its content packages ask for each other by plain name.
+    locateFile: function (path, prefix) { return (prefix || '') + file(path); },
+    // Once the game runs, the rest of its content comes in the background.
+    postRun: [function () { loadRest(); }],
     arguments: ['--content', '/content', '--window', width + 'x' + height],
     noInitialRun: false,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     // file_packager and the runtime report progress as "Downloading data... (done/total)".
     setStatus: function (text) {
+      if (started) return;  // the rest of the content, arriving while the game plays
       var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
       if (m && Number(m[2]) > 0) setProgress(Number(m[1]) / Number(m[2]), 'Loading\u2026');
       else if (text) note.textContent = text.replace(/\.\.\.$/, '\u2026');
     },
+    onRuntimeInitialized: function () { api.runtimeMs = performance.now(); },
     onAbort: function () { fail('Something went wrong. Reload the page to try again.'); },
     totalDependencies: 0,
     monitorRunDependencies: function (left) {
       this.totalDependencies = Math.max(this.totalDependencies, left);
-      if (left === 0) setProgress(1, 'Starting\u2026');
+      if (left === 0 && !started) setProgress(1, 'Starting\u2026');
     }
   };
   window.Module = Module;
@@ -68,6 +81,8 @@
   var wakeLock = null;
   var api = {
     firstFrameMs: null,  // page load to the first frame of the running game
+    restMs: null,        // page load to the arrival of the rest of the content
+    runtimeMs: null,     // page load to the game's code compiled and its first content package in place
     state: function () {
       var s = call('bw_web_state', [], []);
       return s ? JSON.parse(s) : { ready: false };
@@ -110,7 +125,7 @@
       started = true;
       api.firstFrameMs = performance.now();
       loading.classList.add('done');
-      setInterval(watchGame, 500);
+      setInterval(watchGame, 200);
       return;
     }
     if (!failed) requestAnimationFrame(watchFirstFrame);
@@ -121,8 +136,21 @@
   // close itself, so it offers to start again. The screen stays awake while
   // the game asks for it (its never-sleep setting) and the game is in view.
   var ended = false;
+  var waitingSince = null;
   function watchGame() {
     var s = api.state();
+    if (s.onTheirWay === 0 && api.restMs === null) {
+      api.restMs = performance.now();
+      keepOffline();
+    }
+    // A scene change held for the rest of the content: a small note after a moment.
+    if (s.waiting) {
+      if (waitingSince === null) waitingSince = performance.now();
+      waitNote.hidden = performance.now() - waitingSince < 400;
+    } else {
+      waitingSince = null;
+      waitNote.hidden = true;
+    }
     if (s.quit && !ended) {
       ended = true;
       cover('Thanks for playing! Tap to play again.', 'ended');
@@ -239,30 +267,64 @@
   report.addEventListener('click', saveRecording);
   document.getElementById('report-upright').addEventListener('click', saveRecording);
 
+  // ---- loading: the menu's share first, the rest while the menu plays ---------
+  function addScript(name, onerror) {
+    var el = document.createElement('script');
+    el.src = file(name);
+    el.async = false;  // in the order added
+    if (onerror) el.onerror = onerror;
+    document.body.appendChild(el);
+  }
+  function loadGame() {
+    addScript('ballworks.data.js', function () { fail('Could not load the game. Check the connection and reload.'); });
+    addScript('ballworks.js', function () { fail('Could not load the game. Check the connection and reload.'); });
+  }
+  var restAsked = false;
+  function loadRest() {
+    if (restAsked) return;
+    restAsked = true;
+    addScript('ballworks.rest.data.js', function () { console.warn('the rest of the game could not be loaded'); });
+  }
+
   // ---- offline: the service worker keeps this version of the game ------------
-  // A new version installs in the background and waits. On the next visit,
-  // while the game is still loading, the page lets it take over and loads once
-  // more from it: nobody's game is swapped mid-play.
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    var hadController = !!navigator.serviceWorker.controller;
-    navigator.serviceWorker.addEventListener('controllerchange', function () {
-      if (hadController && !started) location.reload();
-    });
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').then(function (reg) {
-        var takeOver = function (worker) {
-          if (worker && hadController && !started) worker.postMessage({ type: 'take-over' });
-        };
-        takeOver(reg.waiting);
-        // One that finishes installing before the game has started takes over now.
-        reg.addEventListener('updatefound', function () {
-          var worker = reg.installing;
-          if (!worker) return;
-          worker.addEventListener('statechange', function () {
-            if (worker.state === 'installed') takeOver(worker);
-          });
+  // It is asked for once the whole game has arrived, so that it copies the
+  // browser's own cache rather than downloading again. A new version installs
+  // in the background and waits; the next visit lets it take over before the
+  // game loads, and loads from it: nobody's game is swapped mid-play.
+  var offlineAsked = false;
+  function keepOffline() {
+    if (offlineAsked || !('serviceWorker' in navigator) || !window.isSecureContext) return;
+    offlineAsked = true;
+    navigator.serviceWorker.register('sw.js').then(function (reg) {
+      reg.addEventListener('updatefound', function () {
+        var worker = reg.installing;
+        if (!worker) return;
+        worker.addEventListener('statechange', function () {
+          if (worker.state === 'installed' && !started && navigator.serviceWorker.controller) takeOver(worker);
         });
-      }, function (err) { console.warn('offline play unavailable: ' + err); });
-    });
+      });
+    }, function (err) { console.warn('offline play unavailable: ' + err); });
+  }
+  var reloading = false;
+  function takeOver(worker) {
+    if (reloading) return;
+    reloading = true;
+    navigator.serviceWorker.addEventListener('controllerchange', function () { if (!started) location.reload(); });
+    worker.postMessage({ type: 'take-over' });
+  }
+  // A visit under a worker with a new version waiting hands over first.
+  if ('serviceWorker' in navigator && window.isSecureContext && navigator.serviceWorker.controller) {
+    var begun = false;
+    var begin = function () { if (!begun && !reloading) { begun = true; loadGame(); } };
+    navigator.serviceWorker.getRegistration().then(function (reg) {
+      if (reg && reg.waiting) takeOver(reg.waiting);
+      else begin();
+    }, begin);
+    // A handover that does not come (the browser may hold the new version back
+    // for a while) costs no more than a moment: this visit plays the version it
+    // has, and a later one hands over.
+    setTimeout(function () { reloading = false; begin(); }, 1500);
+  } else {
+    loadGame();
   }
 })();

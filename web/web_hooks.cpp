@@ -43,7 +43,8 @@ const char* Reply(const nlohmann::ordered_json& j) {
 extern "C" {
 
 // {"ready", "scene" (build index), "sceneName", "frame", "time", "paused",
-//  "quit", "keepAwake" (the game's never-sleep setting), "screen": [w, h]} and the game's own dump sections ("globals", "ads").
+//  "quit", "keepAwake" (the game's never-sleep setting), "screen": [w, h],
+//  "waiting", "onTheirWay"} and the game's own dump sections ("globals", "ads").
 EMSCRIPTEN_KEEPALIVE const char* bw_web_state() {
     (void)kHooked;
     if (!gEngine) return Reply({{"ready", false}});
@@ -59,7 +60,12 @@ EMSCRIPTEN_KEEPALIVE const char* bw_web_state() {
         {"paused", e.paused()},
         {"quit", e.settings().quit},
         {"keepAwake", e.settings().sleepTimeout == bw::kSleepNever},
-        {"screen", {e.screenWidth(), e.screenHeight()}}};
+        {"screen", {e.screenWidth(), e.screenHeight()}},
+        // The rest of the content, while it downloads: the scene a change waits
+        // for (null when none waits) and how many of its files are still to come.
+        {"waiting", e.WaitingScene() >= 0 ? nlohmann::ordered_json(list[static_cast<size_t>(e.WaitingScene())])
+                                           : nlohmann::ordered_json(nullptr)},
+        {"onTheirWay", e.assets().FilesOnTheirWay()}};
     for (const auto& [key, fill] : e.dumpSections()) {
         nlohmann::ordered_json section = nlohmann::ordered_json::object();
         fill(section);

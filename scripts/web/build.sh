@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version of the game into build-web/site (BW_WEB_BUILD
-# overrides build-web): index.html, ballworks.js, ballworks.wasm, the packed
-# content ballworks.data(.js), and gzip copies of each for serving.
+# overrides build-web): index.html, the game (ballworks.<hash>.js, .wasm), its
+# content in two packages (the main menu's share, the rest), under names with
+# their hash, and gzip copies of each for serving.
 # The first run also builds the libraries for the browser (scripts/web/deps.sh).
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -21,16 +22,23 @@ emcmake cmake -S "$BW_ROOT" -B "$BW_WEB_BUILD" -G "Unix Makefiles" \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
 cmake --build "$BW_WEB_BUILD" -j "$jobs"
 
-# Gzip copies for the server, and the sizes a player downloads.
+# The sizes a player downloads (the build wrote the gzip copies the server
+# sends): the menu's share first (the page, the game, its first content
+# package), then the rest of the content, fetched while the menu plays.
 site="$BW_WEB_BUILD/site"
-total=0
-printf 'web: %-20s %10s %10s\n' file bytes gzipped
-for f in ballworks.wasm ballworks.js ballworks.data ballworks.data.js index.html page.js page.css; do
-  [ -f "$site/$f" ] || { echo "web: $site/$f is missing" >&2; exit 1; }
-  gzip -9 -n -c "$site/$f" > "$site/$f.gz"
-  plain=$(stat -c %s "$site/$f"); packed=$(stat -c %s "$site/$f.gz")
-  total=$((total + packed))
-  printf 'web: %-20s %10d %10d\n' "$f" "$plain" "$packed"
+[ -f "$site/index.html" ] || { echo "web: $site/index.html is missing" >&2; exit 1; }
+menu=0; rest=0
+printf 'web: %-34s %10s %10s\n' file bytes gzipped
+for gz in "$site"/*.gz; do
+  f="${gz%.gz}"
+  name="$(basename "$f")"
+  plain=$(stat -c %s "$f"); packed=$(stat -c %s "$gz")
+  case "$name" in
+    ballworks.rest.*|manifest.json) rest=$((rest + packed)) ;;
+    *) menu=$((menu + packed)) ;;
+  esac
+  printf 'web: %-34s %10d %10d\n' "$name" "$plain" "$packed"
 done
-printf 'web: %-20s %10s %10d\n' "all, gzipped" "" "$total"
+printf 'web: %-34s %10s %10d\n' "the menu's share, gzipped" "" "$menu"
+printf 'web: %-34s %10s %10d\n' "all, gzipped" "" "$((menu + rest))"
 echo "web: built $site"

@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
 """Serves the browser build: the right types for .wasm and .data, the gzip copies
-the build made when the browser accepts them, and no caching (a rebuilt game is
-picked up on reload). Quiet: one line per failed request only.
+the build made when the browser accepts them, and caching that suits each file:
+a file whose name carries the hash of its bytes (ballworks.1a2b3c4d5e.wasm) is
+kept for good; the rest (index.html, sw.js, the manifest, the icons) is asked
+after on every visit and answered "304 Not Modified" while it is unchanged, so a
+rebuilt game is picked up on reload and an unchanged one costs no download.
+Only files inside the site folder are ever served. Quiet: one line per failed
+request only.
 
 usage: serve.py SITE_DIR [--host 127.0.0.1] [--port 8080] [--port-file FILE]
 (--port 0 takes a free port; --port-file writes the port taken, for scripts.)"""
 import argparse
+import hashlib
 import http.server
 import os
+import re
 import socketserver
 import sys
+import threading
 
 TYPES = {
     ".html": "text/html; charset=utf-8",
@@ -20,29 +28,73 @@ TYPES = {
     ".png": "image/png",
     ".json": "application/json",
 }
+# Ten hex digits before the last extension: the build's hashed names (tools/web_site.py).
+HASHED = re.compile(r"\.[0-9a-f]{10}\.[a-z]+$")
+FOREVER = "public, max-age=31536000, immutable"
+
+_etags = {}
+_etags_lock = threading.Lock()
+
+
+def etag_of(path, st):
+    """A strong validator: a hash of the bytes served, remembered while the file is unchanged."""
+    key = (path, st.st_mtime_ns, st.st_size, st.st_ino)
+    with _etags_lock:
+        tag = _etags.get(key)
+    if tag is None:
+        digest = hashlib.sha256()
+        with open(path, "rb") as f:
+            for block in iter(lambda: f.read(1 << 20), b""):
+                digest.update(block)
+        tag = '"%s"' % digest.hexdigest()[:32]
+        with _etags_lock:
+            _etags[key] = tag
+    return tag
+
+
+def matches(header, tag):
+    """Whether an If-None-Match header names `tag` (weak comparison, as for GET)."""
+    if header is None:
+        return False
+    if header.strip() == "*":
+        return True
+    strip = lambda t: t.strip()[2:] if t.strip().startswith("W/") else t.strip()
+    return any(strip(t) == tag for t in header.split(","))
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    def inside_site(self, path):
+        root = os.path.realpath(self.directory)
+        real = os.path.realpath(path)
+        return real == root or real.startswith(root + os.sep)
+
     def send_head(self):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
         ext = os.path.splitext(path)[1]
-        if not os.path.isfile(path) or ext not in TYPES:
+        if not os.path.isfile(path) or ext not in TYPES or not self.inside_site(path):
             self.send_error(404, "Not found")
             return None
         gz = path + ".gz"
         use_gz = ("gzip" in self.headers.get("Accept-Encoding", "") and os.path.isfile(gz)
-                  and os.path.getmtime(gz) >= os.path.getmtime(path))
+                  and os.path.getmtime(gz) >= os.path.getmtime(path) and self.inside_site(gz))
         f = open(gz if use_gz else path, "rb")
-        size = os.fstat(f.fileno()).st_size
-        self.send_response(200)
+        st = os.fstat(f.fileno())
+        tag = etag_of(gz if use_gz else path, st)
+        fresh = matches(self.headers.get("If-None-Match"), tag)
+        self.send_response(304 if fresh else 200)
+        self.send_header("ETag", tag)
+        self.send_header("Cache-Control", FOREVER if HASHED.search(os.path.basename(path)) else "no-cache")
+        self.send_header("Vary", "Accept-Encoding")
+        if fresh:
+            f.close()
+            self.end_headers()
+            return None
         self.send_header("Content-Type", TYPES[ext])
-        self.send_header("Content-Length", str(size))
+        self.send_header("Content-Length", str(st.st_size))
         if use_gz:
             self.send_header("Content-Encoding", "gzip")
-        self.send_header("Cache-Control", "no-cache")
-        self.send_header("Vary", "Accept-Encoding")
         self.end_headers()
         return f
 
@@ -63,6 +115,9 @@ def main():
     p.add_argument("--port", type=int, default=8080)
     p.add_argument("--port-file")
     a = p.parse_args()
+    if not os.path.isdir(a.site):
+        print(f"serve.py: {a.site} is not a folder", file=sys.stderr)
+        return 2
     os.chdir(a.site)
     httpd = Server((a.host, a.port), Handler)
     port = httpd.server_address[1]

@@ -145,25 +145,28 @@ test('a new version takes over on a later visit and the old cache goes', async (
     const first = await controlledBy(page, versionOf(site));
 
     // A new build of the game: a changed page, and the worker written for it.
-    appendFileSync(join(site, 'page.css'), '\n/* a new version */\n');
+    appendFileSync(join(site, 'index.html'), '\n<!-- a new version -->\n');
+    rmSync(join(site, 'index.html.gz'));
     execFileSync('python3', [join(root, 'tools', 'web_offline.py'), site, join(root, 'web', 'sw.js.in')]);
     const second = versionOf(site);
     assert.notEqual(second, first);
 
-    // The next visit finds it and installs it beside the running version; by
-    // the visit after, at the latest, it runs the game, and only its cache is left.
+    // The next visit finds it and installs it beside the running version; the
+    // visit after hands over to it before the game loads (the browser now and
+    // then holds a waiting version back a while: then a later visit does).
     await visit(page, server.url);
     await page.waitForFunction(async (v) => {
       const reg = await navigator.serviceWorker.getRegistration();
       return (await window.Ballworks.offline()).version === v || (reg && reg.waiting !== null);
     }, second, { timeout: 60000, what: 'the new version installed' });
-    // It takes over while a visit is still loading, which a fast load can miss:
-    // a later visit then takes it, within a few.
-    for (let tries = 0; ; tries++) {
+    let visits = 0;
+    for (;;) {
+      visits++;
       await visit(page, server.url);
       const now = await page.evaluate(async () => (await window.Ballworks.offline()).version);
-      if (now === second || tries === 4) break;
+      if (now === second || visits === 5) break;
     }
+    console.log(`web: the new version took over on visit ${visits} after it installed`);
     await controlledBy(page, second);
     await page.waitForFunction(async (v) => {
       const names = await caches.keys();

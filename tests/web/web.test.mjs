@@ -177,16 +177,23 @@ async function open(contextOptions) {
 const audioState = (page) =>
   page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
 
-test('the download is under 3 MB and served compressed; quitting leaves a way back', async () => {
-  const files = ['ballworks.wasm', 'ballworks.js', 'ballworks.data', 'ballworks.data.js'];
-  const sizes = Object.fromEntries(files.map((f) => [f, readFileSync(join(site, f + '.gz')).length]));
-  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-  console.log(`web: download ${total} bytes gzipped ${JSON.stringify(sizes)}`);
-  assert.ok(total < 3e6, `the download is ${total} bytes gzipped`);
+// The build's table from plain file names to hashed ones (index.html hands it to the page).
+function hashedNames() {
+  const m = /data-files="([^"]*)"/.exec(readFileSync(join(site, 'index.html'), 'utf8'));
+  assert.ok(m, 'index.html hands the page no table of files');
+  return JSON.parse(m[1].replace(/&quot;/g, '"').replace(/&amp;/g, '&'));
+}
+
+// The download's size and speed are the load test's (load.test.mjs).
+test('the game is served compressed; quitting leaves a way back', async () => {
+  const names = hashedNames();
   const { page, responses, close } = await open({ viewport: { width: 640, height: 360 } });
   try {
-    assert.equal(responses['/ballworks.wasm']['content-type'], 'application/wasm');
-    for (const f of files) assert.equal(responses['/' + f]['content-encoding'], 'gzip', `${f} is not sent gzipped`);
+    assert.equal(responses['/' + names['ballworks.wasm']]['content-type'], 'application/wasm');
+    for (const f of ['ballworks.wasm', 'ballworks.js', 'ballworks.data', 'ballworks.data.js']) {
+      assert.ok(responses['/' + names[f]], `${f} (${names[f]}) was not asked for`);
+      assert.equal(responses['/' + names[f]]['content-encoding'], 'gzip', `${f} is not sent gzipped`);
+    }
     // Holding Back (Escape) on the main menu quits the game: the page says so and offers a new start.
     await page.keyboard.down('Escape');
     await waitForState(page, (s) => s.quit, 'the game to quit');

@@ -79,7 +79,9 @@ void Assets::LoadLater() {
         size_t n = std::strlen(tail);
         return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
     };
-    for (auto& [path, meta] : doc["files"].items()) {
+    for (auto& item : doc["files"].items()) {
+        const std::string& path = item.key();
+        const nlohmann::json& meta = item.value();  // a plain name: lambdas below take it (clang 14)
         LaterFile f;
         auto whole = [&](const char* key, int& out) {
             if (!meta.is_object() || !meta.contains(key) || !meta[key].is_number_integer() || meta[key].get<long long>() <= 0 ||

@@ -1,0 +1,187 @@
+// The browser game's download and cold start, on a phone over a mid 4G link
+// (150 ms, 9 Mbit/s down, 3 Mbit/s up) with the CPU slowed 4x: how much there
+// is to download, how much of it comes before the main menu (the menu's share),
+// how soon the menu's Play button takes a tap, and what a second visit
+// downloads (nothing: the hashed files are kept for good, the rest answers 304).
+//
+// Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default /usr/bin/chromium).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { readFileSync, readdirSync, existsSync, rmSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch } from './cdp.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..', '..');
+const site = resolve(process.env.BW_WEB_SITE || join(root, 'build-web', 'site'));
+const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
+const phone = { width: 844, height: 390 };
+const link = { offline: false, latency: 150, downloadThroughput: 1125000, uploadThroughput: 375000 };
+const cpuSlowdown = 4;
+
+// The goals. The whole download's bound is the old one until the smaller
+// pictures, sounds and code have all landed.
+const MAX_DOWNLOAD = 3e6;
+const MAX_TAPPABLE_MS = 2500;
+
+let work, server;
+
+function serve(dir) {
+  const portFile = join(work, 'port');
+  const proc = spawn('python3', [join(root, 'scripts', 'web', 'serve.py'), dir, '--host', '127.0.0.1', '--port', '0',
+    '--port-file', portFile], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return (async () => {
+    for (let i = 0; i < 100 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 100));
+    assert.ok(existsSync(portFile), 'the server did not start');
+    return { url: `http://127.0.0.1:${readFileSync(portFile, 'utf8').trim()}/`, stop: () => proc.kill() };
+  })();
+}
+
+before(async () => {
+  assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}`);
+  work = mkdtempSync(join(tmpdir(), 'bw-load-'));
+  server = await serve(site);
+});
+
+after(() => {
+  if (server) server.stop();
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+// The build's table from plain file names to hashed ones (index.html hands it to the page).
+function hashedNames() {
+  const m = /data-files="([^"]*)"/.exec(readFileSync(join(site, 'index.html'), 'utf8'));
+  assert.ok(m, 'index.html hands the page no table of files');
+  return JSON.parse(m[1].replace(/&quot;/g, '"').replace(/&amp;/g, '&'));
+}
+
+// What the server sends for each file of the site: its gzip copy where there is one.
+function sentSizes() {
+  const sizes = {};
+  for (const f of readdirSync(site)) {
+    if (f.endsWith('.gz') || f.startsWith('.')) continue;
+    const gz = join(site, f + '.gz');
+    sizes[f] = readFileSync(existsSync(gz) ? gz : join(site, f)).length;
+  }
+  return sizes;
+}
+
+// Every response of a page and what came over the network for it.
+function watchNetwork(page) {
+  const requests = new Map();
+  const entry = (id) => {
+    if (!requests.has(id)) requests.set(id, { bytes: 0 });
+    return requests.get(id);
+  };
+  page.conn.on(page.sessionId, 'Network.responseReceived', (p) => {
+    const e = entry(p.requestId);
+    e.url = p.response.url;
+    e.status = p.response.status;
+    e.cached = !!(p.response.fromDiskCache || p.response.fromServiceWorker || p.response.fromPrefetchCache);
+  });
+  page.conn.on(page.sessionId, 'Network.requestServedFromCache', (p) => { entry(p.requestId).cached = true; });
+  page.conn.on(page.sessionId, 'Network.dataReceived', (p) => { entry(p.requestId).bytes += p.encodedDataLength; });
+  page.conn.on(page.sessionId, 'Network.loadingFinished', (p) => { entry(p.requestId).finished = p.encodedDataLength; });
+  return {
+    clear: () => requests.clear(),
+    list: () => [...requests.values()].filter((r) => r.url && !r.url.startsWith('data:')),
+  };
+}
+
+// Until the menu's Play button is on screen in a frame the game has run: the
+// first moment a tap on it counts (the menu has no intro holding it back).
+const TAPPABLE = `(() => {
+  const seen = () => {
+    const b = window.Ballworks;
+    if (b && b.firstFrameMs !== null && b.uiRect('PlayButton')) { window.bwTappableMs = performance.now(); return; }
+    requestAnimationFrame(seen);
+  };
+  requestAnimationFrame(seen);
+})();`;
+
+async function coldVisit(page, url) {
+  await page.goto(url, { timeout: 120000 });
+  return page.waitForFunction(() => window.bwTappableMs || false, null, { timeout: 120000, what: 'a tappable menu' });
+}
+
+test('over a mid 4G link with the CPU slowed 4x the menu is soon tappable and a second visit downloads nothing',
+  { timeout: 300000 }, async () => {
+    const names = hashedNames();
+    const sizes = sentSizes();
+    const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+    const restFiles = [names['ballworks.rest.data'], names['ballworks.rest.data.js']];
+    // Before the menu: the page, the game, its first package (the manifest and icons are the browser's own business).
+    const menuFiles = ['index.html', names['page.js'], names['page.css'], names['ballworks.js'], names['ballworks.wasm'],
+      names['ballworks.data'], names['ballworks.data.js']];
+    const menu = menuFiles.reduce((a, f) => a + sizes[f], 0);
+    const rest = restFiles.reduce((a, f) => a + sizes[f], 0);
+    console.log(`web: download ${total} bytes gzipped in all; the menu's share ${menu} ` +
+      `(game ${sizes[names['ballworks.wasm']] + sizes[names['ballworks.js']]}, content ${sizes[names['ballworks.data']]}), ` +
+      `the rest ${rest}`);
+    assert.ok(total <= MAX_DOWNLOAD, `the download is ${total} bytes gzipped`);
+
+    const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    const browser = await launch({ executablePath: browserPath, args });
+    try {
+      const page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+      const problems = [];
+      page.on('pageerror', (e) => problems.push(String(e)));
+      const net = watchNetwork(page);
+      await page.send('Network.emulateNetworkConditions', link);
+      await page.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
+      await page.send('Page.addScriptToEvaluateOnNewDocument', { source: TAPPABLE });
+
+      // The first visit: nothing in any cache.
+      const tappable = await coldVisit(page, server.url);
+      const firstFrame = await page.evaluate(() => window.Ballworks.firstFrameMs);
+      // A tap at once: Play clicks, and the ball choice follows as soon as the rest is here.
+      const r = await page.evaluate(() => window.Ballworks.uiRect('PlayButton'));
+      const tapAt = await page.evaluate(() => performance.now());
+      await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+      await page.waitForFunction(() => window.Ballworks.state().scene === 1, null, { timeout: 60000, what: 'the ball choice' });
+      const choiceAt = await page.evaluate(() => performance.now());
+      const restAt = await page.waitForFunction(() => window.Ballworks.restMs, null, { timeout: 60000, what: 'the rest' });
+      const timeline = await page.evaluate(() => {
+        const at = {};
+        for (const e of performance.getEntriesByType('resource')) at[e.name.split('/').pop()] = Math.round(e.responseEnd);
+        return { files: at, runtime: Math.round(window.Ballworks.runtimeMs) };
+      });
+      console.log(`web: first visit timeline (ms): files arrived ${JSON.stringify(timeline.files)}; ` +
+        `code compiled and started ${timeline.runtime}`);
+      const first = net.list();
+      const firstBytes = first.reduce((a, q) => a + (q.finished || 0), 0);
+      console.log(`web: first visit: menu tappable ${Math.round(tappable)} ms after navigation start ` +
+        `(first frame ${Math.round(firstFrame)} ms), the rest here at ${Math.round(restAt)} ms, ` +
+        `ball choice ${Math.round(choiceAt - tapAt)} ms after a tap on Play at once; ` +
+        `${first.length} requests, ${firstBytes} bytes over the network`);
+      for (const f of menuFiles.concat(restFiles)) {
+        const q = first.find((x) => new URL(x.url).pathname === '/' + (f === 'index.html' ? '' : f));
+        assert.ok(q, `${f} was not asked for`);
+        assert.equal(q.status, 200, `${f}: ${q.status}`);
+      }
+      // Offline play is set up from what the page downloaded; then the second visit.
+      await page.waitForFunction(async () => (await window.Ballworks.offline()).controlled, null,
+        { timeout: 60000, what: 'the service worker' });
+
+      net.clear();
+      const again = await coldVisit(page, server.url);
+      await page.waitForFunction(() => window.Ballworks.restMs, null, { timeout: 60000, what: 'the rest' });
+      const second = net.list();
+      const overNetwork = second.filter((q) => !q.cached);
+      const bodies = overNetwork.filter((q) => q.status !== 304);
+      const bodyBytes = bodies.reduce((a, q) => a + q.bytes, 0);
+      console.log(`web: second visit: menu tappable ${Math.round(again)} ms; ${second.length} requests, ` +
+        `${second.length - overNetwork.length} from the browser's caches, ${overNetwork.length - bodies.length} answered 304, ` +
+        `${bodyBytes} bytes of body downloaded`);
+      assert.deepEqual(bodies.map((q) => `${q.url} ${q.status}`), [], 'the second visit downloads nothing');
+      assert.equal(bodyBytes, 0);
+      assert.deepEqual(problems, []);
+      assert.ok(tappable <= MAX_TAPPABLE_MS, `the menu took ${Math.round(tappable)} ms to be tappable`);
+    } finally {
+      await browser.close();
+    }
+  });

@@ -1,0 +1,189 @@
+#!/usr/bin/env python3
+"""Splits the built content into the browser game's two downloads.
+
+    web_split.py CONTENT_DIR OUT_DIR
+
+OUT_DIR/menu gets what the main menu needs to be tappable: every data file
+(scenes, templates, animations, demo scripts, build.json, sprites.json: small)
+and the pictures and sounds the first scene of the build list reaches through
+its objects, templates and animations, with the banner's house ads (the banner
+shows on the menu half a second in). OUT_DIR/rest gets every other picture and
+sound; the page fetches it while the menu plays.
+
+OUT_DIR/menu/later.json names each file of the rest with what the game reads
+from its header (a picture's size, a sound's length), so the start-up content
+check finds them, and lists the scenes that can play before the rest is here
+(the first one); any other scene waits for the rest.
+"""
+
+import gzip
+import json
+import os
+import shutil
+import struct
+import sys
+
+DATA_DIRS = ("scenes", "templates", "animations", "demo")
+# Pictures the game's code names rather than the scenes: the banner's house
+# ads (ad_banner_1, ad_banner_2, ...) are on screen from the menu on.
+MENU_PREFIXES = ("ad_banner",)
+
+
+def fail(message):
+    sys.exit("web_split.py: " + message)
+
+
+def load_json(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError) as e:
+        fail("%s: %s" % (path, e))
+
+
+def strings(value):
+    """Every string in a JSON value, keys included."""
+    if isinstance(value, str):
+        yield value
+    elif isinstance(value, list):
+        for v in value:
+            yield from strings(v)
+    elif isinstance(value, dict):
+        for k, v in value.items():
+            yield k
+            yield from strings(v)
+
+
+def reach(content, scene):
+    """The pictures and sounds (paths relative to the content) a scene reaches."""
+    found, seen = set(), set()
+    todo = [os.path.join("scenes", scene + ".json")]
+    while todo:
+        rel = todo.pop()
+        if rel in seen:
+            continue
+        seen.add(rel)
+        for s in strings(load_json(os.path.join(content, rel))):
+            if not s or "/" in s or s.startswith("."):
+                continue
+            for kind in ("templates", "animations"):
+                candidate = os.path.join(kind, s + ".json")
+                if os.path.isfile(os.path.join(content, candidate)):
+                    todo.append(candidate)
+            for candidate in (os.path.join("sprites", s + ".png"), os.path.join("sounds", s + ".ogg"),
+                              os.path.join("sounds", s + ".wav")):
+                if os.path.isfile(os.path.join(content, candidate)):
+                    found.add(candidate)
+    return found
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        fail("%s: not a PNG" % path)
+    return struct.unpack(">II", head[16:24])
+
+
+def ogg_length(data, path):
+    at = data.find(b"\x01vorbis")
+    if at < 0 or at + 16 > len(data):
+        fail("%s: not an Ogg Vorbis sound" % path)
+    rate = struct.unpack("<I", data[at + 12:at + 16])[0]
+    last = data.rfind(b"OggS")
+    if not rate or last < 0 or last + 14 > len(data):
+        fail("%s: cannot read its length" % path)
+    return struct.unpack("<Q", data[last + 6:last + 14])[0] / rate
+
+
+def wav_length(data, path):
+    pos, rate = 12, 0
+    while pos + 8 <= len(data):
+        kind, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+        if kind == b"fmt " and pos + 20 <= len(data):
+            rate = struct.unpack("<I", data[pos + 16:pos + 20])[0]
+        if kind == b"data" and rate:
+            return size / rate
+        pos += 8 + size + (size & 1)
+    fail("%s: cannot read its length" % path)
+
+
+def header_facts(content, rel):
+    path = os.path.join(content, rel)
+    if rel.endswith(".png"):
+        w, h = png_size(path)
+        return {"width": w, "height": h}
+    with open(path, "rb") as f:
+        data = f.read()
+    length = ogg_length(data, path) if rel.endswith(".ogg") else wav_length(data, path)
+    return {"length": round(length, 6)}
+
+
+def media_files(content):
+    out = []
+    for kind, exts in (("sprites", (".png",)), ("sounds", (".ogg", ".wav"))):
+        folder = os.path.join(content, kind)
+        if os.path.isdir(folder):
+            out += [os.path.join(kind, n) for n in sorted(os.listdir(folder))
+                    if n.endswith(exts) and not n.startswith(".")]
+    return out
+
+
+def place(content, rel, root):
+    dest = os.path.join(root, rel)
+    os.makedirs(os.path.dirname(dest), exist_ok=True)
+    shutil.copy2(os.path.join(content, rel), dest)
+
+
+def gz_size(path):
+    with open(path, "rb") as f:
+        return len(gzip.compress(f.read(), 9, mtime=0))
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.exit("usage: web_split.py CONTENT_DIR OUT_DIR")
+    content, out = argv[1], argv[2]
+    build = load_json(os.path.join(content, "build.json"))
+    scenes = build.get("scenes") if isinstance(build, dict) else None
+    if not scenes or not all(isinstance(s, str) for s in scenes):
+        fail("%s/build.json: no list of scenes" % content)
+    first = scenes[0]
+
+    media = media_files(content)
+    menu_media = reach(content, first)
+    menu_media |= {m for m in media if os.path.basename(m).startswith(MENU_PREFIXES)}
+    rest_media = [m for m in media if m not in menu_media]
+
+    menu_root, rest_root = os.path.join(out, "menu"), os.path.join(out, "rest")
+    for root in (menu_root, rest_root):
+        shutil.rmtree(root, ignore_errors=True)
+        os.makedirs(root)
+    for d in DATA_DIRS:
+        if os.path.isdir(os.path.join(content, d)):
+            shutil.copytree(os.path.join(content, d), os.path.join(menu_root, d),
+                            ignore=shutil.ignore_patterns(".*"))
+    for f in ("build.json", "sprites.json"):
+        if os.path.isfile(os.path.join(content, f)):
+            place(content, f, menu_root)
+    for m in sorted(menu_media):
+        place(content, m, menu_root)
+    for m in rest_media:
+        place(content, m, rest_root)
+    later = {"ready": [first], "files": {m: header_facts(content, m) for m in rest_media}}
+    with open(os.path.join(menu_root, "later.json"), "w", encoding="utf-8") as f:
+        json.dump(later, f, indent=0, sort_keys=True)
+        f.write("\n")
+
+    def figures(root, files):
+        return len(files), sum(gz_size(os.path.join(root, m)) for m in files)
+
+    n, size = figures(menu_root, sorted(menu_media))
+    print("web: the menu's share: %d pictures and sounds, %d bytes gzipped (%s)"
+          % (n, size, ", ".join(os.path.basename(m) for m in sorted(menu_media))))
+    n, size = figures(rest_root, rest_media)
+    print("web: the rest: %d pictures and sounds, %d bytes gzipped" % (n, size))
+
+
+if __name__ == "__main__":
+    main(sys.argv)
