@@ -13,7 +13,7 @@ BW_PACKAGES=(
   build-essential cmake pkg-config python3
   libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev
-  librsvg2-bin pngquant sox libsox-fmt-all
+  librsvg2-bin pngquant advancecomp sox libsox-fmt-all
 )
 # The test command's, besides those: emscripten, the tools to unpack Debian's
 # source packages, Chromium and Node for the browser build and its test, and a

@@ -18,6 +18,8 @@ Level pictures live in tools/art/<level>.py (see add_level_art).
 House style: bright and friendly, rounded shapes, thick dark-ink outlines,
 gentle gradients and soft drop shadows.  World sprites are drawn at 128
 pixels per world unit; UI sprites at their size on a 1080-pixel-high screen.
+Each is rasterised no bigger than a phone shows it (see SCREEN_PPU and ZOOM),
+its ppu in the sprite table following.
 """
 
 import colorsys
@@ -26,6 +28,7 @@ import hashlib
 import json
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -1185,6 +1188,50 @@ def build_table():
     return t
 
 
+# --------------------------------------------------------------------------
+# Sizes fitted to the screen
+#
+# Pictures are drawn (as SVG) at 128 pixels per world unit and at their size on
+# a 1080-high screen, then rasterised no bigger than a phone ever shows them.
+# The largest phone screens, held sideways, are about 2532x1170 pixels and see
+# 10.8 world units top to bottom (a 4:3 tablet sees 19.2 across its 2048), so
+# about 108 pixels to a unit; UI sizes are 1080 units to the screen's height,
+# 1.083 pixels each there.  A picture rasterised smaller gets its ppu smaller
+# by the same factor, so it keeps its size on screen.
+
+SCREEN_PPU = 108
+
+# Zoom for pictures that are not plain world sprites, or that their scenes draw
+# bigger or smaller than 1:1 (object scale times 108 over 128, or the largest
+# UI size times 1.083 over the picture's size); none is drawn bigger than this.
+ZOOM = {
+    # Soft backdrops: a blurred glow, flat panels and faint gears keep their look
+    # well under the screen's density (the menu's is drawn at 1.11, the level's
+    # at 1.0: these are 0.63 and 0.75 of that).
+    "bg_menu": 0.7, "bg_level": 0.75,
+    # Menu pictures, at the largest size the layout draws them.
+    "title": 0.97, "btn_music_on": 0.93, "btn_music_off": 0.93, "btn_rate": 0.93, "btn_share": 0.93,
+    "btn_back": 0.76, "btn_home": 0.76, "btn_retry": 0.76, "menu_cog_orange": 0.98, "menu_cog_blue": 0.85,
+    "level_badge_1": 0.91, "level_badge_2": 0.91, "level_badge_3": 0.91, "level_badge_4": 0.91,
+    "level_badge_5": 0.91, "level_badge_6": 0.91, "level_badge_7": 0.91, "level_badge_8": 0.91,
+    # Drawn at least as big as they are: kept.
+    "btn_play": 1, "btn_next": 1, "btn_close": 1, "panel": 1, "ball_R": 1, "ball_G": 1, "ball_W": 1,
+    "ball_WR": 1, "freezer_body": 1, "freezer_idle": 1, "freezer_cold": 1, "freezer_done": 1, "tray": 1,
+    "tray_frosting": 1, "tray_frozen": 1, "ramp": 1, "shadow": 1, "l1_pipe": 1,
+    # Full-screen ads are fitted to the screen: 1280x720 is already below a big phone's size.
+    "ad_full_1": 1, "ad_full_2": 1, "ad_full_3": 1,
+    # Level 3's raw balls are drawn at half size, level 5's bin at two thirds.
+    "l3_ball_raw": 0.55, "bin": 0.7,
+}
+
+
+def zoom_of(name, ppu):
+    """How much smaller than drawn a picture is rasterised."""
+    if name in ZOOM:
+        return ZOOM[name]
+    return SCREEN_PPU / PPU if ppu == PPU else 1.0
+
+
 def add_level_art(add):
     """Each level draws its own pictures in tools/art/<level>.py, which has
     sprites(add, art): `add` as above, `art` this module (its helpers, colours
@@ -1220,39 +1267,81 @@ TABLE_NAMES = set()
 
 # Pictures are quantised to a palette with alpha (pngquant): the flat, outlined
 # style looks the same at about a third of the bytes, which phones download.
+# Then advpng (advancecomp), where installed, packs the palette PNG a little
+# tighter with a zopfli deflate (lossless, about 7 per cent).
 PNGQUANT = shutil.which("pngquant")
-PIPELINE = "palette-2"  # part of each picture's hash: a change here draws everything again
+ADVPNG = shutil.which("advpng")
+PIPELINE = "fitted-3"  # part of each picture's hash: a change here draws everything again
+
+# A palette that matches the picture this closely (pngquant's quality, 0-100)
+# needs no dithering: its plain version shows no bands and costs fewer bytes.
+PLAIN_QUALITY = 90
 
 
 def quantise(path):
     """Replaces the PNG at `path` by its palette version when that is smaller.
-    Dithered, unless dithering a big soft gradient costs far more bytes than it
-    is worth there (a backdrop's glow): then plain."""
-    made = []
-    for extra, tag in (([], "d"), (["--nofs"], "p")):
+    Dithered, unless the palette is close enough that plain shows no bands, or
+    dithering a big soft gradient costs far more bytes than it is worth there
+    (a backdrop's glow): then plain."""
+    made = {}
+    quality = 0
+    for extra, tag in (([], "d"), (["--nofs", "-v"], "p")):
         out = "%s.%s.png" % (path, tag)
         q = subprocess.run([PNGQUANT, "--quality=65-95", "--speed", "3", "--strip", "--force"] + extra +
                            ["--output", out, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         # 98/99: the palette would lose too much or save nothing.
         if q.returncode == 0:
-            made.append((out, os.path.getsize(out)))
-    best = None
-    if made:
-        best = made[0]
-        if len(made) == 2 and made[0][1] > 1.5 * made[1][1]:
-            best = made[1]
-        if best[1] >= os.path.getsize(path):
-            best = None
-    for out, _ in made:
+            made[tag] = (out, os.path.getsize(out))
+            if tag == "p":
+                m = re.search(r"\(Q=(\d+)\)", q.stderr.decode("utf-8", "replace"))
+                quality = int(m.group(1)) if m else 0
+    best = made.get("d") or made.get("p")
+    if "d" in made and "p" in made:
+        d, p = made["d"][1], made["p"][1]
+        if p < d and (quality >= PLAIN_QUALITY or d > 1.5 * p):
+            best = made["p"]
+    if best and best[1] >= os.path.getsize(path):
+        best = None
+    for out, _ in made.values():
         if best and out == best[0]:
             os.replace(out, path)
         else:
             os.remove(out)
 
 
-def rasterise(name, svg, out_dir):
+def repack(path):
+    """Lossless recompression of a finished PNG, kept when smaller."""
+    out = path + ".z.png"
+    shutil.copyfile(path, out)
+    r = subprocess.run([ADVPNG, "--recompress", "--shrink-insane", "--quiet", out],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if r.returncode == 0 and os.path.getsize(out) < os.path.getsize(path):
+        os.replace(out, path)
+    else:
+        os.remove(out)
+
+
+SVG_SIZE = re.compile(r'<svg\b[^>]*?\bwidth="([0-9.]+)(?:px)?"[^>]*?\bheight="([0-9.]+)(?:px)?"')
+
+
+def svg_size(svg):
+    """Pixel size an SVG is drawn at (its root's width and height), or None."""
+    m = SVG_SIZE.search(svg)
+    return (float(m.group(1)), float(m.group(2))) if m else None
+
+
+def raster_size(svg, zoom):
+    """Pixel size of the picture as rasterised: the SVG's own size times zoom."""
+    size = svg_size(svg)
+    if size is None or zoom == 1:
+        return None
+    return max(1, round(size[0] * zoom)), max(1, round(size[1] * zoom))
+
+
+def rasterise(name, svg, out_dir, size):
     tmp = os.path.join(out_dir, ".%s.tmp.png" % name)
-    r = subprocess.run(["rsvg-convert", "--format", "png", "-o", tmp], input=svg.encode("utf-8"),
+    fit = ["--width", str(size[0]), "--height", str(size[1])] if size else []
+    r = subprocess.run(["rsvg-convert", "--format", "png"] + fit + ["-o", tmp], input=svg.encode("utf-8"),
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if r.returncode != 0:
         try:
@@ -1262,12 +1351,22 @@ def rasterise(name, svg, out_dir):
         return name, r.stderr.decode("utf-8", "replace").strip() or "rsvg-convert failed"
     if PNGQUANT:
         quantise(tmp)
+    if ADVPNG:
+        repack(tmp)
     os.replace(tmp, os.path.join(out_dir, name + ".png"))
     return name, None
 
 
-def metadata(table):
-    return {name: {"ppu": ppu, "pivot": pivot} for name, (_, ppu, pivot) in table.items()}
+def fitted_ppu(svg, ppu, size):
+    """The ppu of the rasterised picture: smaller by as much as its width."""
+    if size is None:
+        return ppu
+    return round(ppu * size[0] / svg_size(svg)[0], 4)
+
+
+def metadata(table, sizes):
+    return {name: {"ppu": fitted_ppu(svg, ppu, sizes[name]), "pivot": pivot}
+            for name, (svg, ppu, pivot) in table.items()}
 
 
 def main(argv):
@@ -1309,9 +1408,11 @@ def main(argv):
             old = json.load(f)
     except (OSError, ValueError):
         old = {}
+    sizes = {name: raster_size(svg, zoom_of(name, ppu)) for name, (svg, ppu, _) in table.items()}
+    tools = (" quantised" if PNGQUANT else "") + (" repacked" if ADVPNG else "")
     hashes, todo = {}, []
     for name, (svg, _, _) in table.items():
-        hsh = hashlib.sha1((PIPELINE + (" quantised" if PNGQUANT else "") + svg).encode("utf-8")).hexdigest()
+        hsh = hashlib.sha1((PIPELINE + tools + " %s " % (sizes[name],) + svg).encode("utf-8")).hexdigest()
         hashes[name] = hsh
         if old.get(name) != hsh or not os.path.isfile(os.path.join(out_dir, name + ".png")):
             todo.append(name)
@@ -1322,7 +1423,7 @@ def main(argv):
         with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
             # Biggest pictures first so they do not finish last.
             todo.sort(key=lambda k: -len(table[k][0]))
-            for name, err in pool.map(lambda k: rasterise(k, table[k][0], out_dir), todo):
+            for name, err in pool.map(lambda k: rasterise(k, table[k][0], out_dir, sizes[k]), todo):
                 if err:
                     failed.append(name)
                     hashes.pop(name, None)
@@ -1331,7 +1432,7 @@ def main(argv):
         json.dump(hashes, f, indent=0, sort_keys=True)
     os.replace(hash_path + ".tmp", hash_path)
 
-    meta = metadata(table)
+    meta = metadata(table, sizes)
     text = "{\n" + ",\n".join("  %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in meta.items()) + "\n}\n"
     if meta_path:
         with open(meta_path + ".tmp", "w", encoding="utf-8") as f:

@@ -3,7 +3,8 @@
 #
 #   make_sounds.sh OUT_SOUNDS_DIR
 #
-# Every clip is synthesised here (no recordings): mono, 44.1 kHz Ogg Vorbis,
+# Every clip is synthesised here (no recordings) at 44.1 kHz and written as mono
+# Ogg Vorbis at the sample rate and quality it needs (RATE_HZ, QUALITY_OF below),
 # peaks normalised to -2 dBFS and then set to the clip's level in the game's
 # mix (LEVEL_DB below), so that music, cues and machine sounds are heard about
 # equally loud.  One-shot clips fade in and out over a few
@@ -27,7 +28,24 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
 RATE=44100
-QUALITY=3
+
+# What each clip is written at.  A phone speaker gives out above 12 kHz or so,
+# earbuds not: 32 kHz keeps everything up to 16 kHz, which holds all but a trace
+# of the noise in the hisses, clicks and the music's hats (what lies above is
+# 20 to 40 dB under the clip).  The tonal clips have nothing worth keeping above
+# 11 kHz (car, pop: under -40 dB), so 22.05 kHz.  Vorbis quality 2 (about 45-60
+# kbit/s at 32 kHz) for the effects; the 24 s music at quality 1 (50 kbit/s):
+# its error, decoded and compared sample by sample, stays 22 dB under the
+# music.  Short clicks keep quality 3: their file is mostly the Vorbis header,
+# and a transient smears first at a low quality.
+OUT_RATE=32000
+QUALITY=2
+declare -A RATE_HZ=([car]=22050 [chime]=22050 [pop]=22050)
+declare -A QUALITY_OF=([music]=1 [click]=3)
+# Clips that loop are resampled as a ring (the clip between copies of itself),
+# so the resampler's edges fall on neighbouring copies, not on the seam.  Their
+# lengths are whole numbers of samples at their rate.
+declare -A LOOPS=([music]=1 [machine]=1 [car]=1 [crank]=1)
 
 # Each clip's level in dB after normalising, set by ear and by measure: a
 # steady sound (a machine, a hum) carries far more energy than a peak of the
@@ -60,10 +78,24 @@ fit() {
   sx "$1" -e floating-point -b 32 "$1.fit.wav" pad 0 "$2"s trim 0 "$2"s
   mv "$1.fit.wav" "$1"
 }
-# finish IN NAME [EFFECTS...]: normalise, set to its level and encode to OUT/NAME.ogg.
+# finish IN NAME [EFFECTS...]: normalise, set to its level and encode to OUT/NAME.ogg,
+# at the clip's own rate and quality.
 finish() {
   local in="$1" name="$2"; shift 2
-  sx "$in" -r "$RATE" -c 1 -C "$QUALITY" "$tmp/$name.ogg" "$@" norm -2 gain "${LEVEL_DB[$name]:-0}"
+  local rate="${RATE_HZ[$name]:-$OUT_RATE}" quality="${QUALITY_OF[$name]:-$QUALITY}"
+  if [ -n "${LOOPS[$name]:-}" ]; then
+    local n; n=$(soxi -s "$in")
+    if [ $((n * rate % RATE)) -ne 0 ]; then
+      echo "make_sounds.sh: $name: a loop of $n samples is no whole number of samples at $rate Hz" >&2
+      return 1
+    fi
+    local m=$((n * rate / RATE))
+    sx "$in" "$in" "$in" -e floating-point -b 32 "$tmp/$name.ring.wav"
+    sx "$tmp/$name.ring.wav" -c 1 -C "$quality" "$tmp/$name.ogg" rate -v "$rate" trim "$m"s "$m"s "$@" \
+      norm -2 gain "${LEVEL_DB[$name]:-0}"
+  else
+    sx "$in" -r "$rate" -c 1 -C "$quality" "$tmp/$name.ogg" "$@" norm -2 gain "${LEVEL_DB[$name]:-0}"
+  fi
   mv "$tmp/$name.ogg" "$out/$name.ogg"
 }
 # seamless IN OUT L X: IN is L+X samples of steady noise; OUT is L samples
