@@ -1271,21 +1271,31 @@ TABLE_NAMES = set()
 # tighter with a zopfli deflate (lossless, about 7 per cent).
 PNGQUANT = shutil.which("pngquant")
 ADVPNG = shutil.which("advpng")
-PIPELINE = "fitted-3"  # part of each picture's hash: a change here draws everything again
+PIPELINE = "fitted-4"  # part of each picture's hash: a change here draws everything again
 
 # A palette that matches the picture this closely (pngquant's quality, 0-100)
 # needs no dithering: its plain version shows no bands and costs fewer bytes.
 PLAIN_QUALITY = 90
 
+# Big glossy gradients drawn large (the full-screen ads at 1.6 times, the logo,
+# the menu's backdrop and the balls on it) show faint rings when plain: they
+# are dithered at half strength, which hides the rings for about a fifth more
+# bytes than plain (full strength costs half as much again).
+HALF_DITHER = {"ad_full_1", "ad_full_2", "ad_full_3", "title", "bg_menu"}
 
-def quantise(path):
+
+def quantise(path, half_dither=False):
     """Replaces the PNG at `path` by its palette version when that is smaller.
     Dithered, unless the palette is close enough that plain shows no bands, or
     dithering a big soft gradient costs far more bytes than it is worth there
-    (a backdrop's glow): then plain."""
+    (a backdrop's glow): then plain.  Half-dithered when asked."""
     made = {}
     quality = 0
-    for extra, tag in (([], "d"), (["--nofs", "-v"], "p")):
+    if half_dither:
+        passes = ((["--floyd=0.5"], "d"),)
+    else:
+        passes = (([], "d"), (["--nofs", "-v"], "p"))
+    for extra, tag in passes:
         out = "%s.%s.png" % (path, tag)
         q = subprocess.run([PNGQUANT, "--quality=65-95", "--speed", "3", "--strip", "--force"] + extra +
                            ["--output", out, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -1350,7 +1360,7 @@ def rasterise(name, svg, out_dir, size):
             pass
         return name, r.stderr.decode("utf-8", "replace").strip() or "rsvg-convert failed"
     if PNGQUANT:
-        quantise(tmp)
+        quantise(tmp, name in HALF_DITHER)
     if ADVPNG:
         repack(tmp)
     os.replace(tmp, os.path.join(out_dir, name + ".png"))
