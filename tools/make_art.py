@@ -1368,10 +1368,14 @@ def rasterise(name, svg, out_dir, size):
 
 
 def fitted_ppu(svg, ppu, size):
-    """The ppu of the rasterised picture: smaller by as much as its width."""
+    """The ppu of the rasterised picture: smaller by as much as its longer side,
+    so that side keeps its world length exactly (a thin column's width, rounded
+    to whole pixels, is then off by under half a pixel, not its length by
+    several)."""
     if size is None:
         return ppu
-    return round(ppu * size[0] / svg_size(svg)[0], 4)
+    w, h = svg_size(svg)
+    return round(ppu * (size[0] / w if w >= h else size[1] / h), 4)
 
 
 def metadata(table, sizes):
