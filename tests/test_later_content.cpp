@@ -91,6 +91,17 @@ TEST(LaterContent, OnItsWayAFileHasTheSizeAndLengthLaterJsonGives) {
     EXPECT_EQ(assets.FilesOnTheirWay(), 2u);
 }
 
+TEST(LaterContent, TheFirstPartsOwnFilesAreTakenAsLaterJsonGivesThem) {
+    // Facts the build wrote for files that are here: the phone reads no header.
+    PartlyHere tree(R"({"ready": ["second"], "here": {"sprites/red.png": {"width": 32, "height": 8}}})");
+    Assets assets(tree.dir());
+    const SpriteAsset* red = assets.FindSprite("red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->width, 32);
+    EXPECT_EQ(red->height, 8);
+    EXPECT_EQ(assets.FilesOnTheirWay(), 0u);  // none of "here" is awaited
+}
+
 TEST(LaterContent, ASceneChangeWaitsForItsFilesWhileTheCurrentScenePlaysOn) {
     PartlyHere tree;
     EngineConfig config;
@@ -160,6 +171,8 @@ TEST(LaterContent, ABrokenLaterJsonIsNamedWithItsEntry) {
         {"{\"files\": {\"sounds/beep.wav\": {\"length\": -1}}}", "files/sounds/beep.wav", "\"length\""},
         {"{\"files\": {\"scenes/second.json\": {}}}", "files/scenes/second.json", "not a picture"},
         {"{\"files\": {\"sprites/../x.txt\": {}}}", "files/sprites/../x.txt", "not a picture"},
+        {"{\"here\": {\"sounds/beep.wav\": {\"length\": \"long\"}}}", "here/sounds/beep.wav", "\"length\""},
+        {"{\"here\": 3}", "here", "not an object of files by path"},
     };
     for (const Case& c : cases) {
         PartlyHere tree(c.text);

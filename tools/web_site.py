@@ -68,6 +68,18 @@ def main(argv):
         if attr not in page:
             sys.exit("web_site.py: %s/index.html has no %s" % (parts, attr))
         page = page.replace(attr, attr.replace(plain, names[plain]))
+    # The game's code and its first package are asked for with the page itself,
+    # not only once page.js has run and the game's script asks (three round
+    # trips later): the way the game fetches them (crossorigin: a CORS-mode
+    # request with same-origin credentials), so the browser hands them over.
+    hints = "".join('<link rel="preload" href="%s" as="%s"%s>\n' % (names[n], kind, extra) for n, kind, extra in (
+        ("ballworks.wasm", "fetch", ' type="application/wasm" crossorigin'),
+        ("ballworks.data", "fetch", " crossorigin"),
+        ("ballworks.data.js", "script", ""),
+        ("ballworks.js", "script", "")))
+    if "</head>" not in page:
+        sys.exit("web_site.py: %s/index.html has no </head>" % parts)
+    page = page.replace("</head>", hints + "</head>", 1)
     table = json.dumps(names, sort_keys=True)
     page = page.replace('data-files="{}"', 'data-files="%s"' % html.escape(table))
     write_with_gzip(site, "index.html", page.encode("utf-8"))

@@ -13,7 +13,9 @@ sound; the page fetches it while the menu plays.
 OUT_DIR/menu/later.json names each file of the rest with what the game reads
 from its header (a picture's size, a sound's length), so the start-up content
 check finds them, and lists the scenes that can play before the rest is here
-(the first one); any other scene waits for the rest.
+(the first one); any other scene waits for the rest. It gives the same facts
+of the menu's own pictures and sounds ("here"), which spares the phone
+opening each of them at start-up.
 """
 
 import gzip
@@ -170,9 +172,10 @@ def main(argv):
         place(content, m, menu_root)
     for m in rest_media:
         place(content, m, rest_root)
-    later = {"ready": [first], "files": {m: header_facts(content, m) for m in rest_media}}
+    later = {"ready": [first], "files": {m: header_facts(content, m) for m in rest_media},
+             "here": {m: header_facts(content, m) for m in sorted(menu_media)}}
     with open(os.path.join(menu_root, "later.json"), "w", encoding="utf-8") as f:
-        json.dump(later, f, indent=0, sort_keys=True)
+        json.dump(later, f, sort_keys=True, separators=(",", ":"))
         f.write("\n")
 
     def figures(root, files):

@@ -56,6 +56,37 @@ void Assets::LoadMetadata() {
     }
 }
 
+namespace {
+bool EndsWith(const std::string& s, const char* tail) {
+    size_t n = std::strlen(tail);
+    return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// A picture's size or a sound's length as later.json gives it; an empty
+// message when it is sound.
+std::string ReadFacts(const std::string& path, const nlohmann::json& meta, int& width, int& height, float& length) {
+    auto whole = [&meta](const char* key, int& out) {
+        if (!meta.is_object() || !meta.contains(key) || !meta[key].is_number_integer()) return false;
+        long long v = meta[key].get<long long>();
+        if (v <= 0 || v > 1000000) return false;
+        out = static_cast<int>(v);
+        return true;
+    };
+    if (path.rfind("sprites/", 0) == 0 && EndsWith(path, ".png")) {
+        if (!whole("width", width) || !whole("height", height)) return "a picture needs its \"width\" and \"height\" in pixels";
+        return "";
+    }
+    if (path.rfind("sounds/", 0) == 0 && (EndsWith(path, ".ogg") || EndsWith(path, ".wav"))) {
+        if (!meta.is_object() || !meta.contains("length") || !meta["length"].is_number() ||
+            !(meta["length"].get<double>() >= 0) || meta["length"].get<double>() > 1e6)
+            return "a sound needs its \"length\" in seconds";
+        length = static_cast<float>(meta["length"].get<double>());
+        return "";
+    }
+    return "not a picture (sprites/NAME.png) or a sound (sounds/NAME.ogg or .wav)";
+}
+}  // namespace
+
 void Assets::LoadLater() {
     laterLoaded_ = true;
     auto text = ReadText("later.json");
@@ -73,48 +104,32 @@ void Assets::LoadLater() {
             readyScenes_.push_back(scene.get<std::string>());
         }
     }
-    if (!doc.contains("files")) return;
-    if (!doc["files"].is_object()) return fail("files", "not an object of files by path");
-    auto endsWith = [](const std::string& s, const char* tail) {
-        size_t n = std::strlen(tail);
-        return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
-    };
-    for (auto& item : doc["files"].items()) {
-        const std::string& path = item.key();
-        const nlohmann::json& meta = item.value();  // a plain name: lambdas below take it (clang 14)
-        LaterFile f;
-        auto whole = [&](const char* key, int& out) {
-            if (!meta.is_object() || !meta.contains(key) || !meta[key].is_number_integer() || meta[key].get<long long>() <= 0 ||
-                meta[key].get<long long>() > 1000000)
-                return false;
-            out = static_cast<int>(meta[key].get<long long>());
-            return true;
-        };
-        if (path.rfind("sprites/", 0) == 0 && endsWith(path, ".png")) {
-            if (!whole("width", f.width) || !whole("height", f.height)) {
-                fail("files/" + path, "a picture needs its \"width\" and \"height\" in pixels");
-                continue;
-            }
-        } else if (path.rfind("sounds/", 0) == 0 && (endsWith(path, ".ogg") || endsWith(path, ".wav"))) {
-            if (!meta.is_object() || !meta.contains("length") || !meta["length"].is_number() ||
-                !(meta["length"].get<double>() >= 0) || meta["length"].get<double>() > 1e6) {
-                fail("files/" + path, "a sound needs its \"length\" in seconds");
-                continue;
-            }
-            f.length = static_cast<float>(meta["length"].get<double>());
-        } else {
-            fail("files/" + path, "not a picture (sprites/NAME.png) or a sound (sounds/NAME.ogg or .wav)");
+    // "files": those on their way; "here": the first part's own, whose headers
+    // need not be read again on the phone.
+    for (const char* section : {"files", "here"}) {
+        if (!doc.contains(section)) continue;
+        if (!doc[section].is_object()) {
+            fail(section, "not an object of files by path");
             continue;
         }
-        later_[path] = f;
-        laterOrder_.push_back(path);
+        const bool coming = std::strcmp(section, "files") == 0;
+        for (auto& item : doc[section].items()) {
+            FileFacts f;
+            std::string problem = ReadFacts(item.key(), item.value(), f.width, f.height, f.length);
+            if (!problem.empty()) {
+                fail(std::string(section) + "/" + item.key(), problem);
+                continue;
+            }
+            facts_[item.key()] = f;
+            if (coming) laterOrder_.push_back(item.key());
+        }
     }
 }
 
-const Assets::LaterFile* Assets::OnItsWay(const std::string& relativePath) {
+const Assets::FileFacts* Assets::Facts(const std::string& relativePath) {
     if (!laterLoaded_) LoadLater();
-    auto it = later_.find(relativePath);
-    return it == later_.end() ? nullptr : &it->second;
+    auto it = facts_.find(relativePath);
+    return it == facts_.end() ? nullptr : &it->second;
 }
 
 size_t Assets::FilesOnTheirWay() {
@@ -156,14 +171,12 @@ const SpriteAsset* Assets::FindSprite(const std::string& name) {
     if (!metadataLoaded_) LoadMetadata();
     std::string path = dir_ + "/sprites/" + name + ".png";
     auto asset = std::make_unique<SpriteAsset>();
-    if (!ReadPngSize(path, asset->width, asset->height)) {
-        const LaterFile* coming = OnItsWay("sprites/" + name + ".png");
-        if (!coming) {
-            sprites_[name] = nullptr;
-            return nullptr;
-        }
-        asset->width = coming->width;
-        asset->height = coming->height;
+    if (const FileFacts* known = Facts("sprites/" + name + ".png")) {
+        asset->width = known->width;
+        asset->height = known->height;
+    } else if (!ReadPngSize(path, asset->width, asset->height)) {
+        sprites_[name] = nullptr;
+        return nullptr;
     }
     asset->name = name;
     asset->path = path;
@@ -178,12 +191,12 @@ const ClipAsset* Assets::FindClip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
     for (const char* ext : {".ogg", ".wav"}) {
         std::string path = dir_ + "/sounds/" + name + ext;
-        const LaterFile* coming = nullptr;
-        if (!std::ifstream(path, std::ios::binary) && !(coming = OnItsWay("sounds/" + name + ext))) continue;
+        const FileFacts* known = Facts("sounds/" + name + ext);
+        if (!known && !std::ifstream(path, std::ios::binary)) continue;
         auto clip = std::make_unique<ClipAsset>();
         clip->name = name;
         clip->path = path;
-        clip->length = coming ? coming->length : ReadClipLength(path);
+        clip->length = known ? known->length : ReadClipLength(path);
         return (clips_[name] = std::move(clip)).get();
     }
     clips_[name] = nullptr;
@@ -230,9 +243,15 @@ float OggLength(const std::vector<unsigned char>& d) {
 }  // namespace
 
 float ReadClipLength(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (d.size() < 16) return 0;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return 0;
+    const std::streamoff size = in.tellg();
+    if (size < 16) return 0;
+    // Read in one go (a phone's browser reads the music at start-up; byte by
+    // byte that costs more than the picture of the menu).
+    std::vector<unsigned char> d(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(d.data()), size)) return 0;
     if (std::memcmp(d.data(), "RIFF", 4) == 0) return WavLength(d);
     if (std::memcmp(d.data(), "OggS", 4) == 0) return OggLength(d);
     return 0;

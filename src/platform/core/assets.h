@@ -8,7 +8,9 @@
 // which names each file still on its way with what the game reads from its
 // header (a picture's size, a sound's length), and the scenes that need none of
 // them. A file on its way is found like any other; a scene that needs the rest
-// waits for all of it. Native content has no later.json: everything is here.
+// waits for all of it. The same facts of the first part's own pictures and
+// sounds spare the phone reading their headers at start-up. Native content has
+// no later.json: everything is here, and headers are read from the files.
 #pragma once
 
 #include <map>
@@ -46,7 +48,7 @@ public:
     const std::vector<ContentError>& laterErrors();
 
 private:
-    struct LaterFile {
+    struct FileFacts {
         int width = 0, height = 0;  // a picture's
         float length = 0;           // a sound's, seconds
     };
@@ -58,13 +60,13 @@ private:
     void LoadMetadata();
 
     bool laterLoaded_ = false;
-    std::map<std::string, LaterFile> later_;     // by path relative to the content
-    std::vector<std::string> laterOrder_;        // the same paths, checked in this order
+    std::map<std::string, FileFacts> facts_;     // from later.json, by path relative to the content
+    std::vector<std::string> laterOrder_;        // those on their way, checked in this order
     size_t laterArrived_ = 0;                    // laterOrder_[0 .. this) are here
     std::vector<std::string> readyScenes_;
     std::vector<ContentError> laterErrors_;
     void LoadLater();
-    const LaterFile* OnItsWay(const std::string& relativePath);
+    const FileFacts* Facts(const std::string& relativePath);
 };
 
 // Clip length in seconds from a WAV or Ogg Vorbis file's headers; 0 if unreadable.
