@@ -1426,7 +1426,8 @@ def main(argv):
     tools = (" quantised" if PNGQUANT else "") + (" repacked" if ADVPNG else "")
     hashes, todo = {}, []
     for name, (svg, _, _) in table.items():
-        hsh = hashlib.sha1((PIPELINE + tools + " %s " % (sizes[name],) + svg).encode("utf-8")).hexdigest()
+        how = " %s%s " % (sizes[name], " half-dithered" if name in HALF_DITHER else "")
+        hsh = hashlib.sha1((PIPELINE + tools + how + svg).encode("utf-8")).hexdigest()
         hashes[name] = hsh
         if old.get(name) != hsh or not os.path.isfile(os.path.join(out_dir, name + ".png")):
             todo.append(name)
