@@ -32,12 +32,13 @@ RATE=44100
 # What each clip is written at.  A phone speaker gives out above 12 kHz or so,
 # earbuds not: 32 kHz keeps everything up to 16 kHz, which holds all but a trace
 # of the noise in the hisses, clicks and the music's hats (what lies above is
-# 20 to 40 dB under the clip).  The tonal clips have nothing worth keeping above
-# 11 kHz (car, pop: under -40 dB), so 22.05 kHz.  Vorbis quality 2 (about 45-60
-# kbit/s at 32 kHz) for the effects; the 24 s music at quality 1 (50 kbit/s):
-# its error, decoded and compared sample by sample, stays 22 dB under the
-# music.  Short clicks keep quality 3: their file is mostly the Vorbis header,
-# and a transient smears first at a low quality.
+# 17 to 40 dB under the clip).  The tonal clips have nothing worth keeping above
+# 11 kHz (car, chime, pop: under -40 dB), so 22.05 kHz.  Vorbis quality 2
+# (about 45-75 kbit/s at 32 kHz) for the effects; the 24 s music at quality 1
+# (50 kbit/s): its error, decoded and compared sample by sample, stays 22 dB
+# under the music.  Short knocks and clicks keep quality 3 (level files set
+# theirs): their file is mostly the Vorbis header, and a transient smears first
+# at a low quality.
 OUT_RATE=32000
 QUALITY=2
 declare -A RATE_HZ=([car]=22050 [chime]=22050 [pop]=22050)

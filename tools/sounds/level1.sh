@@ -37,4 +37,5 @@ fire() {
 # The fire's roar is mostly low rumble, heavy for its loudness.
 LEVEL_DB[fire]=-4
 LOOPS[fire]=1
+QUALITY_OF[chock]=3
 level_jobs+=(chock fire)

@@ -8,4 +8,5 @@ l3_clack() {
   mixv "$d/m.wav" 0.5 "$d/a.wav" 0.45 "$d/b.wav" 0.2 "$d/c.wav" 0.35 "$d/e.wav"
   finish "$d/m.wav" l3_clack
 }
+QUALITY_OF[l3_clack]=3
 level_jobs+=(l3_clack)

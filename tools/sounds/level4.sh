@@ -11,4 +11,5 @@ l4_chop() {
   finish "$d/m.wav" l4_chop
 }
 LEVEL_DB[l4_chop]=-2
+QUALITY_OF[l4_chop]=3
 level_jobs+=(l4_chop)
