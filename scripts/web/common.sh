@@ -10,14 +10,16 @@ BW_WEB_BUILD="${BW_WEB_BUILD:-$BW_ROOT/build-web}"
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 # The Debian source packages built for the browser, by binary -dev package.
 BW_WEB_SOURCES=(libsdl2:libsdl2-dev libsdl2-mixer:libsdl2-mixer-dev libsdl2-image:libsdl2-image-dev box2d:libbox2d-dev)
-# Every compile and link: SDL2's headers, never emscripten's old built-in SDL.
-BW_WEB_CFLAGS="-sUSE_SDL=0 -O2"
+# Every compile and link: SDL2's headers, never emscripten's old built-in SDL;
+# the smallest code, kept as bitcode (-flto) so that the game's link optimises
+# the libraries together with the game and drops what it never calls.
+BW_WEB_CFLAGS="-sUSE_SDL=0 -Oz -flto"
 # The one apt source file the scripts add: deb-src entries for the archive this
 # machine already uses, so that `apt-get source` finds the libraries' sources.
 BW_WEB_SRC_FILE=/etc/apt/sources.list.d/ballworks-web-src.sources
 
-# The version key of the dependency cache: the toolchain, the library versions
-# and this recipe itself.
+# The version key of the dependency cache: the toolchain, the library versions,
+# this recipe itself and the flags it compiles with.
 bw_web_key() {
   local v="" s
   v+="$(emcc --version 2>/dev/null | head -1)"
@@ -25,6 +27,7 @@ bw_web_key() {
     v+=" ${s%%:*}=$(dpkg-query -W -f='${Version}' "${s#*:}" 2>/dev/null || echo none)"
   done
   v+=" $(sha256sum "$BW_ROOT/scripts/web/deps.sh" | cut -c1-16)"
+  v+=" $BW_WEB_CFLAGS"
   echo "$v" | sha256sum | cut -c1-16
 }
 

@@ -17,6 +17,12 @@ if [ -d /var/cache/ballworks-web ] && [ "$BW_WEB_CACHE" != /var/cache/ballworks-
 fi
 key="$(bw_web_key)"
 prefix="$BW_WEB_CACHE/$key"
+# One build of a version at a time: a second caller (another checkout or build
+# folder) waits for the first, then finds the libraries cached, instead of
+# deleting the first one's work folder under it.
+mkdir -p "$BW_WEB_CACHE"
+exec 9>"$BW_WEB_CACHE/.lock-$key"
+flock 9
 if [ -f "$prefix/.complete" ]; then
   echo "web: dependencies cached in $prefix"
   echo "$prefix"
@@ -57,8 +63,23 @@ build() {  # build NAME SRC CMAKE-ARGS...
     || { tail -40 "$work/$name.install.log"; exit 1; }
 }
 
+# SDL2 with only what the game uses in a browser: video, events, render,
+# audio, timers, touch, keyboard and mouse. Left out: the joystick, haptic,
+# sensor, power, locale, misc and filesystem subsystems, desktop OpenGL, the
+# offscreen video and disk-writer audio drivers (the silent "dummy" audio driver
+# stays: sounds are decoded on it), the C library's iconv with its big East
+# Asian tables (SDL's own converter does UTF-8/16/32 and Latin-1), YUV
+# pictures, RLE surfaces and the specialised blend/modulate and sub-byte
+# palette blitters; the software renderer, kept for browsers without WebGL,
+# blends through SDL's general blitter instead. Its C flags are the shared
+# ones plus these switches (the later -DCMAKE_C_FLAGS wins).
+sdl_lean="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_A=0 -DSDL_HAVE_BLIT_AUTO=0"
 build SDL2 "${srcdir[libsdl2]}" \
-  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
+  -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_OPENGL=OFF \
+  -DSDL_OFFSCREEN=OFF -DSDL_DISKAUDIO=OFF -DSDL_SYSTEM_ICONV=OFF \
+  -DCMAKE_C_FLAGS="$flags $sdl_lean"
 
 build SDL2_mixer "${srcdir[libsdl2-mixer]}" \
   -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF \
@@ -88,6 +109,17 @@ cp -r /usr/include/nlohmann "$prefix/include/"
 for d in /usr/share/cmake/nlohmann_json /usr/lib/cmake/nlohmann_json; do
   [ -d "$d" ] && cp -r "$d" "$prefix/share/cmake/"
 done
+
+# The Closure Compiler, which shrinks the game's JS (CMakeLists.txt uses it when
+# it is here), from npm at the version this emscripten release was made with.
+# Without it the game still builds, with a larger ballworks.js.
+if command -v npm >/dev/null && npm install --prefix "$prefix/closure" --no-audit --no-fund --silent \
+    google-closure-compiler@20220104.0.0 > "$work/closure.log" 2>&1; then
+  echo "web: Closure Compiler installed in $prefix/closure"
+else
+  rm -rf "$prefix/closure"
+  echo "web: could not install the Closure Compiler from npm; ballworks.js will be larger" >&2
+fi
 
 rm -rf "$work"
 touch "$prefix/.complete"
