@@ -47,8 +47,15 @@
     canvas: canvas,
     // The game and its content packages ask for each other by plain name.
     locateFile: function (path, prefix) { return (prefix || '') + file(path); },
-    // Once the game runs, the rest of its content comes in the background.
-    postRun: [function () { loadRest(); }],
+    // The rest of the content: fetched as soon as the network is free (the
+    // game's code and first package are in), put in place once the game runs.
+    postRun: [function () { running = true; placeRest(); }],
+    getPreloadedPackage: function (name) {
+      if (name !== file('ballworks.rest.data') || !restData) return null;
+      var data = restData;
+      restData = null;
+      return data;
+    },
     arguments: ['--content', '/content', '--window', width + 'x' + height],
     noInitialRun: false,
     print: function (text) { console.log(text); },
@@ -60,7 +67,7 @@
       if (m && Number(m[2]) > 0) setProgress(Number(m[1]) / Number(m[2]), 'Loading\u2026');
       else if (text) note.textContent = text.replace(/\.\.\.$/, '\u2026');
     },
-    onRuntimeInitialized: function () { api.runtimeMs = performance.now(); },
+    onRuntimeInitialized: function () { api.runtimeMs = performance.now(); fetchRest(); },
     onAbort: function () { fail('Something went wrong. Reload the page to try again.'); },
     totalDependencies: 0,
     monitorRunDependencies: function (left) {
@@ -279,10 +286,22 @@
     addScript('ballworks.data.js', function () { fail('Could not load the game. Check the connection and reload.'); });
     addScript('ballworks.js', function () { fail('Could not load the game. Check the connection and reload.'); });
   }
-  var restAsked = false;
-  function loadRest() {
-    if (restAsked) return;
-    restAsked = true;
+  // Its loader (ballworks.rest.data.js) takes the bytes fetched here, or, if
+  // that fetch failed, asks for them itself.
+  var running = false, restData = null, restFetched = false, restPlaced = false;
+  function fetchRest() {
+    if (!window.fetch) { restFetched = true; return; }
+    fetch(file('ballworks.rest.data.js'), { credentials: 'same-origin' }).catch(function () {});  // into the cache, for later
+    fetch(file('ballworks.rest.data'), { credentials: 'same-origin' }).then(function (r) {
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      return r.arrayBuffer();
+    }).then(function (data) { restData = data; }, function (err) {
+      console.warn('the rest of the game: ' + err + '; trying again');
+    }).then(function () { restFetched = true; placeRest(); });
+  }
+  function placeRest() {
+    if (restPlaced || !running || !restFetched) return;
+    restPlaced = true;
     addScript('ballworks.rest.data.js', function () { console.warn('the rest of the game could not be loaded'); });
   }
 
