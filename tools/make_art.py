@@ -1277,11 +1277,12 @@ PIPELINE = "fitted-4"  # part of each picture's hash: a change here draws everyt
 # needs no dithering: its plain version shows no bands and costs fewer bytes.
 PLAIN_QUALITY = 90
 
-# Big glossy gradients drawn large (the full-screen ads at 1.6 times, the logo,
-# the menu's backdrop and the balls on it) show faint rings when plain: they
-# are dithered at half strength, which hides the rings for about a fifth more
-# bytes than plain (full strength costs half as much again).
-HALF_DITHER = {"ad_full_1", "ad_full_2", "ad_full_3", "title", "bg_menu"}
+# Big glossy gradients drawn large (the balls and machines of two full-screen
+# ads, drawn 1.6 times, the logo, the menu's backdrop and the balls on it) show
+# faint rings when plain: they are dithered at half strength, which hides the
+# rings for about a fifth more bytes than plain (full strength costs half as
+# much again).  The third ad is flat colour and stays plain.
+HALF_DITHER = {"ad_full_1", "ad_full_2", "title", "bg_menu"}
 
 
 def quantise(path, half_dither=False):
