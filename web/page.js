@@ -286,23 +286,37 @@
     addScript('ballworks.data.js', function () { fail('Could not load the game. Check the connection and reload.'); });
     addScript('ballworks.js', function () { fail('Could not load the game. Check the connection and reload.'); });
   }
-  // Its loader (ballworks.rest.data.js) takes the bytes fetched here, or, if
-  // that fetch failed, asks for them itself.
+  // Its loader (ballworks.rest.data.js) takes the bytes fetched here. A failed
+  // download is tried again, less and less often, while the game plays on
+  // (a scene change waits for it); without fetch the loader asks for them itself.
   var running = false, restData = null, restFetched = false, restPlaced = false;
-  function fetchRest() {
-    if (!window.fetch) { restFetched = true; return; }
-    fetch(file('ballworks.rest.data.js'), { credentials: 'same-origin' }).catch(function () {});  // into the cache, for later
-    fetch(file('ballworks.rest.data'), { credentials: 'same-origin' }).then(function (r) {
-      if (!r.ok) throw new Error('HTTP ' + r.status);
-      return r.arrayBuffer();
-    }).then(function (data) { restData = data; }, function (err) {
-      console.warn('the rest of the game: ' + err + '; trying again');
-    }).then(function () { restFetched = true; placeRest(); });
+  function fetchRest(attempt) {
+    attempt = attempt || 0;
+    if (!window.fetch) { restFetched = true; placeRest(); return; }
+    var get = function (name) {
+      return fetch(file(name), { credentials: 'same-origin' }).then(function (r) {
+        if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
+        return r;
+      });
+    };
+    // The loader's own script too, into the cache for when the game runs.
+    Promise.all([get('ballworks.rest.data').then(function (r) { return r.arrayBuffer(); }), get('ballworks.rest.data.js')])
+      .then(function (got) {
+        restData = got[0];
+        restFetched = true;
+        placeRest();
+      }, function (err) {
+        console.warn('the rest of the game: ' + err + '; trying again');
+        setTimeout(function () { fetchRest(attempt + 1); }, Math.min(10000, 1000 * Math.pow(2, attempt)));
+      });
   }
   function placeRest() {
     if (restPlaced || !running || !restFetched) return;
     restPlaced = true;
-    addScript('ballworks.rest.data.js', function () { console.warn('the rest of the game could not be loaded'); });
+    addScript('ballworks.rest.data.js', function () {
+      restPlaced = false;
+      setTimeout(placeRest, 2000);
+    });
   }
 
   // ---- offline: the service worker keeps this version of the game ------------

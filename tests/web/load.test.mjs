@@ -191,3 +191,42 @@ test('over a mid 4G link with the CPU slowed 4x the menu is soon tappable and a 
       await browser.close();
     }
   });
+
+test('while the rest is on its way the menu plays on, a scene change waits with a note, and goes once it is here',
+  { timeout: 120000 }, async () => {
+    const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    const browser = await launch({ executablePath: browserPath, args });
+    try {
+      const page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+      const problems = [];
+      page.on('pageerror', (e) => problems.push(String(e)));
+      // The rest cannot be had for now: the link drops it.
+      await page.send('Network.setBlockedURLs', { urls: ['*/ballworks.rest.*'] });
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
+        { timeout: 60000, what: 'the first frame' });
+      const state = () => page.evaluate(() => window.Ballworks.state());
+      assert.ok((await state()).onTheirWay > 0, 'the rest is still on its way');
+      const r = await page.evaluate(() => window.Ballworks.uiRect('PlayButton'));
+      await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+      await page.waitForFunction(() => window.Ballworks.state().waiting === 'ball_choice', null,
+        { timeout: 10000, what: 'the ball choice to wait' });
+      await page.waitForSelector('#waiting', { timeout: 5000 });
+      const held = await state();
+      await page.waitForFunction((f) => window.Ballworks.state().frame >= f + 30, held.frame,
+        { timeout: 10000, what: 'the menu playing on' });
+      assert.equal((await state()).scene, 0, 'the menu is still there');
+
+      // The link is back: the page tries again, and the ball choice follows.
+      await page.send('Network.setBlockedURLs', { urls: [] });
+      await page.waitForFunction(() => window.Ballworks.state().scene === 1, null, { timeout: 30000, what: 'the ball choice' });
+      const after = await state();
+      assert.equal(after.waiting, null);
+      assert.equal(after.onTheirWay, 0);
+      await page.waitForFunction(() => document.getElementById('waiting').hidden, null, { timeout: 5000, what: 'the note to go' });
+      assert.deepEqual(problems, []);
+    } finally {
+      await browser.close();
+    }
+  });
