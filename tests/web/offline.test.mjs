@@ -146,7 +146,7 @@ test('a new version takes over on a later visit and the old cache goes', async (
 
     // A new build of the game: a changed page, and the worker written for it.
     appendFileSync(join(site, 'index.html'), '\n<!-- a new version -->\n');
-    rmSync(join(site, 'index.html.gz'));
+    rmSync(join(site, 'index.html.gz'), { force: true });
     execFileSync('python3', [join(root, 'tools', 'web_offline.py'), site, join(root, 'web', 'sw.js.in')]);
     const second = versionOf(site);
     assert.notEqual(second, first);
