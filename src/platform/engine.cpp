@@ -106,6 +106,7 @@ std::vector<ContentError> Engine::LoadSceneNow(int index) {
 void Engine::LoadPending() {
     if (!pendingScene_) return;
     if (!assets_.SceneArrived(buildList_[static_cast<size_t>(*pendingScene_)])) return;
+    if (sceneReady && !sceneReady(*pendingScene_)) return;
     DoLoad(*pendingScene_, nullptr);
 }
 

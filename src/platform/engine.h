@@ -89,6 +89,11 @@ public:
     // the first frame they are all here, and the current scene plays on until
     // then. -1 when no scene waits.
     int WaitingScene() const { return pendingScene_ ? *pendingScene_ : -1; }
+    // Asked, once a scene's files are here, whether scene `index` may load now:
+    // a browser's window holds a change a moment while that scene's pictures
+    // are still being made ready, so its first frame is not a long one (the
+    // current scene plays on meanwhile). Empty: never held.
+    std::function<bool(int index)> sceneReady;
 
     // ---- objects -------------------------------------------------------
     GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);

@@ -14,7 +14,9 @@
 #include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/picture_plan.h"
 #include "platform/render/ui_layout.h"
+#include "platform/sdl/browser_pictures.h"
 #include "platform/sdl/media.h"
 #include "platform/sdl/window.h"
 
@@ -76,40 +78,8 @@ SDL_Surface* LoadPicture(const std::string& path, std::string& error) {
         error = SDL_GetError();
         return nullptr;
     }
-    // Bleed colour into the invisible pixels next to visible ones (two pixels deep:
-    // enough for any bilinear sample that reaches over an edge).
     SDL_LockSurface(s);
-    auto* px = static_cast<Uint8*>(s->pixels);
-    const int w = s->w, h = s->h, pitch = s->pitch;
-    std::vector<Uint8> known(static_cast<size_t>(w) * static_cast<size_t>(h));
-    bool anyHidden = false;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            bool visible = px[y * pitch + x * 4 + 3] != 0;
-            known[static_cast<size_t>(y * w + x)] = visible;
-            anyHidden = anyHidden || !visible;
-        }
-    for (int pass = 0; pass < 2 && anyHidden; ++pass) {
-        std::vector<Uint8> next = known;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                if (known[static_cast<size_t>(y * w + x)]) continue;
-                int sum[3] = {0, 0, 0}, n = 0;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= w || ny >= h || !known[static_cast<size_t>(ny * w + nx)]) continue;
-                        const Uint8* q = px + ny * pitch + nx * 4;
-                        sum[0] += q[0], sum[1] += q[1], sum[2] += q[2];
-                        ++n;
-                    }
-                if (!n) continue;
-                Uint8* p = px + y * pitch + x * 4;
-                for (int c = 0; c < 3; ++c) p[c] = static_cast<Uint8>(sum[c] / n);
-                next[static_cast<size_t>(y * w + x)] = 1;
-            }
-        known.swap(next);
-    }
+    BleedEdges(static_cast<Uint8*>(s->pixels), s->w, s->h, s->pitch);
     SDL_UnlockSurface(s);
     return s;
 }
@@ -135,69 +105,159 @@ bool sdl::ReadPictureRgba(const std::string& path, int& width, int& height, std:
 // ---- pictures decoded ahead -------------------------------------------------
 
 struct PictureDecoder::Job {
+    enum State { kWaiting, kRunning, kDone };
     std::string path;
+    State state = kWaiting;
+    bool dropped = false;  // let go while being decoded: freed when done
     SDL_Surface* surface = nullptr;
     std::string error;
-    bool done = false;
-    std::mutex lock;
-    std::condition_variable ready;
 };
 
-PictureDecoder::PictureDecoder(std::vector<std::string> paths) {
-    for (auto& p : paths) {
-        jobs_.push_back(std::make_unique<Job>());
-        jobs_.back()->path = std::move(p);
-    }
-#if !defined(__EMSCRIPTEN__)  // a browser build without threads decodes each when it is taken
+int PictureDecoder::DefaultThreads() {
+#if defined(__EMSCRIPTEN__)
+    return 0;  // the browser build has no threads
+#else
+    // Half the cores at most (the game's own frame and the sound keep theirs), and never more than 4.
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    size_t count = std::min<size_t>({jobs_.size(), static_cast<size_t>(cores), 4});
-    for (size_t i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+    return static_cast<int>(std::clamp(cores / 2, 1u, 4u));
+#endif
+}
+
+PictureDecoder::PictureDecoder(int threads) {
+#if !defined(__EMSCRIPTEN__)
+    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+#else
+    (void)threads;
 #endif
 }
 
 PictureDecoder::~PictureDecoder() {
-    next_ = jobs_.size();  // nothing new is started
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
     for (auto& w : workers_) w.join();
     for (auto& j : jobs_)
         if (j->surface) SDL_FreeSurface(j->surface);
 }
 
-void PictureDecoder::Work() {
-    for (size_t i = next_++; i < jobs_.size(); i = next_++) {
-        Job& j = *jobs_[i];
-        std::string error;
-        SDL_Surface* s = LoadPicture(j.path, error);
-        std::lock_guard<std::mutex> guard(j.lock);
-        j.surface = s;
-        j.error = std::move(error);
-        j.done = true;
-        j.ready.notify_all();
+PictureDecoder::Job* PictureDecoder::Find(const std::string& path) const {
+    for (auto& j : jobs_)
+        if (j->path == path && !j->dropped) return j.get();
+    return nullptr;
+}
+
+void PictureDecoder::Add(const std::vector<std::string>& paths) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (const std::string& p : paths) {
+            if (Find(p)) continue;
+            jobs_.push_back(std::make_unique<Job>());
+            jobs_.back()->path = p;
+        }
     }
-    SDL_TLSCleanup();  // SDL's own per-thread data (its error text) goes with the thread
+    changed_.notify_all();
+}
+
+void PictureDecoder::Keep(const std::vector<std::string>& paths) {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::erase_if(jobs_, [&](const std::unique_ptr<Job>& j) {
+        if (std::find(paths.begin(), paths.end(), j->path) != paths.end()) return false;
+        if (j->state == Job::kRunning) {  // its worker frees it when done
+            j->dropped = true;
+            return false;
+        }
+        if (j->surface) SDL_FreeSurface(j->surface);
+        return true;
+    });
 }
 
 bool PictureDecoder::Has(const std::string& path) const {
-    for (auto& j : jobs_)
-        if (j->path == path) return true;
-    return false;
+    std::lock_guard<std::mutex> guard(lock_);
+    return Find(path) != nullptr;
+}
+
+// Decodes `job` on this thread, with the lock let go meanwhile.
+void PictureDecoder::Run(Job& job, std::unique_lock<std::mutex>& guard) {
+    job.state = Job::kRunning;
+    std::string path = job.path, error;
+    guard.unlock();
+    SDL_Surface* s = LoadPicture(path, error);
+    guard.lock();
+    job.surface = s;
+    job.error = std::move(error);
+    job.state = Job::kDone;
+    if (job.dropped) {
+        if (job.surface) SDL_FreeSurface(job.surface);
+        std::erase_if(jobs_, [&](const std::unique_ptr<Job>& j) { return j.get() == &job; });
+    }
+    changed_.notify_all();
+}
+
+void PictureDecoder::Work() {
+    // Decoding ahead gives way to the game's own frame when the machine is busy.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+    std::unique_lock<std::mutex> guard(lock_);
+    for (;;) {
+        Job* next = nullptr;
+        changed_.wait(guard, [&] {
+            if (stopping_) return true;
+            for (auto& j : jobs_)
+                if (j->state == Job::kWaiting) return (next = j.get()) != nullptr;
+            return false;
+        });
+        if (stopping_) break;
+        Run(*next, guard);
+    }
+    guard.unlock();
+    SDL_TLSCleanup();  // SDL's own per-thread data (its error text) goes with the thread
 }
 
 SDL_Surface* PictureDecoder::Take(const std::string& path, std::string& error) {
-    for (auto& j : jobs_) {
-        if (j->path != path) continue;
-        std::unique_lock<std::mutex> guard(j->lock);
-        if (workers_.empty() && !j->done) {
-            j->surface = LoadPicture(j->path, j->error);
-            j->done = true;
-        }
-        j->ready.wait(guard, [&] { return j->done; });
-        SDL_Surface* s = j->surface;
-        j->surface = nullptr;
-        error = j->error;
-        return s;
+    std::unique_lock<std::mutex> guard(lock_);
+    Job* j = Find(path);
+    if (!j) {
+        error = "not among the pictures decoded ahead";
+        return nullptr;
     }
-    error = "not among the pictures decoded ahead";
-    return nullptr;
+    if (j->state == Job::kWaiting) Run(*j, guard);  // sooner here than behind the others
+    changed_.wait(guard, [&] { return j->state == Job::kDone; });
+    SDL_Surface* s = j->surface;
+    error = j->error;
+    std::erase_if(jobs_, [&](const std::unique_ptr<Job>& k) { return k.get() == j; });
+    return s;
+}
+
+bool PictureDecoder::TakeDone(std::string& path, SDL_Surface*& surface, std::string& error) {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+        Job& j = **it;
+        if (j.state != Job::kDone || j.dropped) continue;
+        path = j.path;
+        surface = j.surface;
+        error = j.error;
+        jobs_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool PictureDecoder::Step() {
+    std::unique_lock<std::mutex> guard(lock_);
+    for (auto& j : jobs_)
+        if (j->state == Job::kWaiting) {
+            Run(*j, guard);
+            return true;
+        }
+    return false;
+}
+
+bool PictureDecoder::Idle() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto& j : jobs_)
+        if (j->state != Job::kDone) return false;
+    return true;
 }
 
 std::vector<std::string> ScenePictures(const Engine& engine) {
@@ -212,28 +272,45 @@ std::vector<std::string> ScenePictures(const Engine& engine) {
 
 // ---- the scene renderer -------------------------------------------------------
 
-void SceneRenderer::UseDecoded(std::unique_ptr<PictureDecoder> decoder, int scene) {
-    decoded_ = std::move(decoder);
-    decodedScene_ = scene;
-}
+#if !defined(__EMSCRIPTEN__)
+// A native build decodes on worker threads: it never makes these.
+struct BrowserPictures::Job {};
+BrowserPictures::BrowserPictures(SDL_Renderer* renderer) : renderer_(renderer) {}
+BrowserPictures::~BrowserPictures() = default;
+bool BrowserPictures::Available() { return false; }
+void BrowserPictures::Add(const std::vector<std::string>&) {}
+void BrowserPictures::Keep(const std::vector<std::string>&) {}
+bool BrowserPictures::Has(const std::string&) const { return false; }
+void BrowserPictures::Prefer(const std::vector<std::string>&) {}
+void BrowserPictures::Drop(const std::string&) {}
+void BrowserPictures::Work(double, std::vector<Finished>&) {}
+#endif
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, bool ahead)
+    : renderer_(renderer), ahead_(ahead), plan_(std::make_unique<PicturePlan>()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+#if defined(__EMSCRIPTEN__)
+    if (ahead_ && BrowserPictures::Available()) browser_ = std::make_unique<BrowserPictures>(renderer_);
+#endif
 }
 
 SceneRenderer::~SceneRenderer() {
+    decoder_.reset();
+    browser_.reset();
     for (auto& [path, t] : textures_)
         if (t) SDL_DestroyTexture(t);
 }
 
-SDL_Texture* SceneRenderer::Texture(const SpriteAsset* asset) {
-    if (!asset) return nullptr;
-    auto it = textures_.find(asset->path);
-    if (it != textures_.end()) return it->second;
-    std::string error;
+void SceneRenderer::UseDecoded(std::unique_ptr<PictureDecoder> decoder) { decoder_ = std::move(decoder); }
+
+bool SceneRenderer::HasTexture(const std::string& path) const {
+    auto it = textures_.find(path);
+    return it != textures_.end() && it->second;
+}
+
+SDL_Texture* SceneRenderer::Make(const std::string& path, SDL_Surface* s, const std::string& why) {
+    std::string error = why;
     SDL_Texture* t = nullptr;
-    SDL_Surface* s = decoded_ && decoded_->Has(asset->path) ? decoded_->Take(asset->path, error)
-                                                           : LoadPicture(asset->path, error);
     if (s) {
         t = SDL_CreateTextureFromSurface(renderer_, s);
         SDL_FreeSurface(s);
@@ -243,14 +320,153 @@ SDL_Texture* SceneRenderer::Texture(const SpriteAsset* asset) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     } else {
-        std::fprintf(stderr, "ballworks: cannot draw %s: %s\n", asset->path.c_str(), error.c_str());
+        std::fprintf(stderr, "ballworks: cannot draw %s: %s\n", path.c_str(), error.c_str());
     }
-    textures_[asset->path] = t;  // a broken picture is reported once
+    textures_[path] = t;  // a broken picture is reported once
     return t;
 }
 
+SDL_Texture* SceneRenderer::Texture(const SpriteAsset* asset) {
+    if (!asset) return nullptr;
+    auto it = textures_.find(asset->path);
+    if (it != textures_.end()) return it->second;
+    std::string error;
+    if (decoder_ && decoder_->Has(asset->path)) {
+        SDL_Surface* s = decoder_->Take(asset->path, error);
+        return Make(asset->path, s, error);
+    }
+    if (!PictureArrived(asset->path)) return nullptr;  // on its way: drawn once it is here
+    SDL_Surface* s = LoadPicture(asset->path, error);
+    return Make(asset->path, s, error);
+}
+
+// The first frame of a scene: what it and the scenes after it want is kept or
+// asked for; the rest goes.
+void SceneRenderer::EnterScene(Engine& engine, int scene) {
+    scene_ = scene;
+    wanted_ = ScenePictures(engine);  // what is in the scene now comes first
+    for (std::string& p : plan_->Wanted(engine, scene))
+        if (std::find(wanted_.begin(), wanted_.end(), p) == wanted_.end()) wanted_.push_back(std::move(p));
+    auto wanted = [&](const std::string& p) {
+        return std::find(wanted_.begin(), wanted_.end(), p) != wanted_.end() ||
+               std::find(overlay_.begin(), overlay_.end(), p) != overlay_.end();
+    };
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second && !wanted(it->first)) {
+            SDL_DestroyTexture(it->second);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!decoder_) decoder_ = std::make_unique<PictureDecoder>(PictureDecoder::DefaultThreads());
+    decoder_->Keep(wanted_);
+    if (browser_) browser_->Keep(wanted_);
+    notYet_.clear();
+    for (const std::string& p : wanted_)
+        if (!textures_.count(p) && !decoder_->Has(p) && !(browser_ && browser_->Has(p))) notYet_.push_back(p);
+    AskForArrived();
+}
+
+// Asks for the wanted pictures whose files are here now.
+void SceneRenderer::AskForArrived() {
+    std::vector<std::string> here;
+    std::erase_if(notYet_, [&](const std::string& p) {
+        if (!PictureArrived(p)) return false;
+        here.push_back(p);
+        return true;
+    });
+    if (here.empty()) return;
+    if (browser_) browser_->Add(here);
+    else decoder_->Add(here);
+}
+
+void SceneRenderer::Ahead(bool wait, double budgetMs) {
+    ++frame_;
+    if (!notYet_.empty() && (wait || frame_ % 30 == 0)) AskForArrived();  // the rest of a browser's content arriving
+    if (browser_ && !wait) {
+        std::vector<BrowserPictures::Finished> done;
+        browser_->Work(budgetMs, done);
+        for (auto& f : done) {
+            if (!f.texture) {
+                decoder_->Add({f.path});  // the game's own decoder may read what the browser's cannot
+            } else if (textures_.count(f.path)) {
+                SDL_DestroyTexture(f.texture);
+            } else {
+                SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(f.texture, SDL_ScaleModeLinear);
+                textures_[f.path] = f.texture;
+            }
+        }
+        if (!browser_->Idle()) return;
+    }
+    // Uploads take the drawing thread too: a few milliseconds' worth a frame.
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const auto budget = static_cast<Uint64>(static_cast<double>(SDL_GetPerformanceFrequency()) * budgetMs / 1000.0);
+    bool uploaded = false;
+    for (;;) {
+        std::string path, error;
+        SDL_Surface* s = nullptr;
+        if (!decoder_->TakeDone(path, s, error)) {
+            if (!wait || decoder_->Idle()) break;
+            if (!decoder_->threaded()) decoder_->Step();
+            else SDL_Delay(1);
+            continue;
+        }
+        if (textures_.count(path)) {
+            if (s) SDL_FreeSurface(s);
+        } else {
+            Make(path, s, error);
+        }
+        uploaded = true;
+        if (!wait && SDL_GetPerformanceCounter() - start > budget) break;
+    }
+    // Without threads, one picture is decoded here in a frame that uploaded none.
+    if (!wait && !uploaded && !decoder_->threaded()) decoder_->Step();
+}
+
+bool SceneRenderer::ReadyFor(Engine& engine, int index) {
+    constexpr Uint32 kLongestHoldMs = 1200;
+    if (!ahead_ || index < 0) return true;
+    if (holding_ != index) {
+        holding_ = index;
+        holdingSince_ = static_cast<long>(SDL_GetTicks());
+        if (decoder_ && !notYet_.empty()) AskForArrived();  // its files may have come just now
+        const auto& pictures = plan_->ScenePictures(engine, index);
+        std::vector<std::string> missing;
+        for (const std::string& p : pictures)
+            if (!textures_.count(p)) missing.push_back(p);
+        if (browser_) browser_->Prefer(missing);
+    }
+    bool ready = true;
+    for (const std::string& p : plan_->ScenePictures(engine, index))
+        if (!textures_.count(p) && PictureArrived(p) &&
+            ((decoder_ && decoder_->Has(p)) || (browser_ && browser_->Has(p)))) {
+            ready = false;
+            break;
+        }
+    if (ready || static_cast<long>(SDL_GetTicks()) - holdingSince_ > static_cast<long>(kLongestHoldMs)) {
+        holding_ = -1;
+        return true;
+    }
+    return false;
+}
+
+void SceneRenderer::FinishAhead(Engine& engine) {
+    if (!ahead_) return;
+    if (engine.CurrentSceneIndex() != scene_) EnterScene(engine, engine.CurrentSceneIndex());
+    Ahead(true);
+}
+
 void SceneRenderer::Draw(Engine& engine) {
-    if (decoded_ && engine.CurrentSceneIndex() != decodedScene_) decoded_.reset();
+    if (engine.CurrentSceneIndex() != scene_) {
+        if (ahead_) EnterScene(engine, engine.CurrentSceneIndex());
+        else if (decoder_) decoder_->Keep({});  // pictures decoded for a scene that has gone
+        scene_ = engine.CurrentSceneIndex();
+    }
+    // Before any drawing is queued, so a texture made here never meets a half-sent frame.
+    // A scene change held for its pictures gets more of the frame.
+    if (ahead_) Ahead(false, engine.WaitingScene() >= 0 && engine.WaitingScene() == holding_ ? 12 : 4);
     const float screenW = static_cast<float>(engine.screenWidth());
     const float screenH = static_cast<float>(engine.screenHeight());
     Camera* camera = engine.mainCamera();
@@ -311,6 +527,8 @@ void SceneRenderer::Draw(Engine& engine) {
         std::vector<OverlayQuad> quads;
         ads->Overlay(screenW, screenH, quads);
         for (const OverlayQuad& q : quads) {
+            if (q.sprite && std::find(overlay_.begin(), overlay_.end(), q.sprite->path) == overlay_.end())
+                overlay_.push_back(q.sprite->path);
             if (SDL_Texture* t = q.sprite ? Texture(q.sprite) : nullptr) {
                 SetColour(t, q.color);
                 SDL_FRect dst{q.x, q.y, q.w, q.h};
@@ -369,9 +587,11 @@ bool sdl::WriteScreenshot(Engine& engine, const std::string& path, std::string& 
             error = std::string("cannot make a drawing surface: ") + SDL_GetError();
             return false;
         }
-        t->scene = std::make_unique<SceneRenderer>(t->renderer);
+        t->scene = std::make_unique<SceneRenderer>(t->renderer, false);
         // A first shot decodes the scene's pictures side by side, as a window does.
-        t->scene->UseDecoded(std::make_unique<PictureDecoder>(ScenePictures(engine)), engine.CurrentSceneIndex());
+        auto decoder = std::make_unique<PictureDecoder>(PictureDecoder::DefaultThreads());
+        decoder->Add(ScenePictures(engine));
+        t->scene->UseDecoded(std::move(decoder));
         slot = std::move(t);
     }
     slot->scene->Draw(engine);

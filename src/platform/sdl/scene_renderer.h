@@ -9,10 +9,11 @@
 //   4. whatever the ad client overlays (banner, full-screen ad)
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,56 +27,110 @@ namespace bw {
 class Engine;
 struct SpriteAsset;
 class PictureDecoder;
+class PicturePlan;
+class BrowserPictures;
 
 class SceneRenderer {
 public:
     // Draws through `renderer` (a window's, or a software one over a surface);
-    // the textures made here belong to it.
-    explicit SceneRenderer(SDL_Renderer* renderer);
+    // the textures made here belong to it. With `ahead`, the pictures of the
+    // scenes that can follow the one playing are decoded and uploaded while it
+    // plays, a little each frame, and those no scene near needs are let go (a
+    // window); without, each picture is made on its first draw and kept (shots).
+    SceneRenderer(SDL_Renderer* renderer, bool ahead);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // Draws the engine's current state over the whole output, which should be
-    // engine.screenWidth() x screenHeight() pixels. Does not present.
+    // engine.screenWidth() x screenHeight() pixels. Does not present. Then, with
+    // `ahead`, a share of the work ahead.
     void Draw(Engine& engine);
 
-    // The picture's texture, decoded on first use; nullptr when it cannot be read.
+    // The picture's texture, made on first use; nullptr when it cannot be read,
+    // or while its file is still on its way (it is tried again later).
     SDL_Texture* Texture(const SpriteAsset* asset);
 
-    // Pictures of scene `scene` already being decoded: Texture takes them from
-    // there, until another scene is drawn (the ones left unused are let go).
-    void UseDecoded(std::unique_ptr<PictureDecoder> decoder, int scene);
+    // Pictures already being decoded (the first scene's, while the window
+    // opens): Texture takes them from there.
+    void UseDecoded(std::unique_ptr<PictureDecoder> decoder);
+
+    // Whether scene `index` may come in now: its pictures that are here are
+    // textures, or it has waited for them as long as a player would not mind.
+    // Asking puts them first in the work ahead, and gives that work more of
+    // each frame meanwhile (the engine's sceneReady).
+    bool ReadyFor(Engine& engine, int index);
+
+    // Whether the picture at `path` is a texture already.
+    bool HasTexture(const std::string& path) const;
+    // Does all the work ahead now, waiting for it: every picture the scene
+    // playing wants that is here is a texture after this (tests, benchmarks).
+    void FinishAhead(Engine& engine);
 
 private:
     SDL_Renderer* renderer_;
-    std::map<std::string, SDL_Texture*> textures_;  // by file path
-    std::unique_ptr<PictureDecoder> decoded_;
-    int decodedScene_ = -1;
+    bool ahead_;
+    std::map<std::string, SDL_Texture*> textures_;  // by file path; nullptr: broken, reported once
+    std::unique_ptr<PictureDecoder> decoder_;
+    std::unique_ptr<PicturePlan> plan_;
+    std::unique_ptr<BrowserPictures> browser_;  // a browser's own decoder, where it lends one
+    int scene_ = -1;                   // the scene the work ahead is planned for
+    std::vector<std::string> wanted_;  // its pictures and those of the scenes that can follow
+    std::vector<std::string> notYet_;  // wanted, but their files are still on their way
+    std::vector<std::string> overlay_; // drawn over any scene (ads): kept
+    long frame_ = 0;
+    int holding_ = -1;      // the scene ReadyFor holds back
+    long holdingSince_ = 0;  // SDL_GetTicks when it began to
+
+    SDL_Texture* Make(const std::string& path, SDL_Surface* surface, const std::string& error);
+    void EnterScene(Engine& engine, int scene);
+    // One frame's share: uploads what is decoded, or (without worker threads) decodes one.
+    void Ahead(bool wait, double budgetMs = 4);
+    void AskForArrived();
 };
 
-// Decodes pictures on worker threads ahead of their first draw (the window's
-// start-up decodes the first scene's pictures while the window opens). Only
-// decoding happens there; textures are made on the drawing thread.
+// Decodes pictures, in the order asked for, on worker threads (the window's
+// start-up decodes the first scene's pictures while the window opens; later
+// scenes' while the one before plays). Only decoding happens there; textures
+// are made on the drawing thread. A browser build has no threads: Step decodes
+// one picture at a time.
 class PictureDecoder {
 public:
-    explicit PictureDecoder(std::vector<std::string> paths);
-    ~PictureDecoder();  // waits for the workers
+    explicit PictureDecoder(int threads);
+    ~PictureDecoder();  // waits for the pictures being decoded
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-    // True when `path` is one of the pictures given.
+    // Worker threads this machine gives decoding ahead.
+    static int DefaultThreads();
+
+    // Asks for pictures not asked for yet, after those already asked for.
+    void Add(const std::vector<std::string>& paths);
+    // Forgets every picture not in `paths`: one not started never is, a decoded one is freed.
+    void Keep(const std::vector<std::string>& paths);
+    // True when `path` is asked for and not taken yet.
     bool Has(const std::string& path) const;
-    // The decoded picture, once it is ready (waiting for it if need be); the
-    // caller owns it. nullptr with `error` when it cannot be read.
+    // The decoded picture (waiting for it, or decoding it now if it is not
+    // started); the caller owns it. nullptr with `error` when it cannot be read.
     SDL_Surface* Take(const std::string& path, std::string& error);
+    // Takes out a picture that is decoded, if any; false when none is yet.
+    bool TakeDone(std::string& path, SDL_Surface*& surface, std::string& error);
+    // Decodes the first picture not started, here; false when none waits.
+    bool Step();
+    // True when nothing is waiting or being decoded.
+    bool Idle() const;
+    bool threaded() const { return !workers_.empty(); }
 
 private:
     struct Job;
-    std::vector<std::unique_ptr<Job>> jobs_;
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<Job>> jobs_;  // in the order asked for
     std::vector<std::thread> workers_;
-    std::atomic<size_t> next_{0};
+    bool stopping_ = false;
     void Work();
+    Job* Find(const std::string& path) const;
+    void Run(Job& job, std::unique_lock<std::mutex>& guard);
 };
 
 // Every picture the current scene shows or may show, by file path, once each:

@@ -256,6 +256,15 @@ private:
     }
 };
 
+// Frames mixed at a time. A browser mixes on the page's own thread, between its
+// frames: its buffer must outlast the longest frame, or the music stops for the
+// rest of it; a longer one delays a tap's click as much, so no longer than that.
+#if defined(__EMSCRIPTEN__)
+constexpr int kMixFrames = 2048;  // 46 ms
+#else
+constexpr int kMixFrames = 1024;  // SDL mixes on a thread of its own
+#endif
+
 // Opens the sound device; false, with the one message a player sees, when none opens.
 bool OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -263,7 +272,7 @@ bool OpenDevice() {
         return false;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kMixFrames) != 0) {
         std::fprintf(stderr, "ballworks: no sound (%s); playing silently\n", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -238,7 +238,8 @@ int sdl::RunWindow(Engine& engine, const WindowOptions& options, const std::func
     run->reportKey = options.reportKey;
     run->fixedStep = options.fixedStep;
     // The first scene's pictures decode while the window and its renderer open.
-    auto pictures = std::make_unique<PictureDecoder>(ScenePictures(engine));
+    auto pictures = std::make_unique<PictureDecoder>(PictureDecoder::DefaultThreads());
+    pictures->Add(ScenePictures(engine));
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     run->window = SDL_CreateWindow("Ballworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
@@ -257,8 +258,13 @@ int sdl::RunWindow(Engine& engine, const WindowOptions& options, const std::func
     }
     SDL_RendererInfo info;
     run->vsync = SDL_GetRendererInfo(run->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-    run->scene = std::make_unique<SceneRenderer>(run->renderer);
-    run->scene->UseDecoded(std::move(pictures), engine.CurrentSceneIndex());
+    run->scene = std::make_unique<SceneRenderer>(run->renderer, true);
+    run->scene->UseDecoded(std::move(pictures));
+#ifdef __EMSCRIPTEN__
+    // Without threads, a picture is made ready a slice a frame: a scene change
+    // waits a moment for its pictures rather than stopping the page to decode them.
+    engine.sceneReady = [&engine, scene = run->scene.get()](int index) { return scene->ReadyFor(engine, index); };
+#endif
     run->SyncScreenSize();
     run->lastCounter = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency() / 60;
 

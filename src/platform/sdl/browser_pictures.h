@@ -1,0 +1,54 @@
+// Pictures made ready ahead in a browser, where the game has no threads: the
+// browser's own image decoder reads the file off the page's thread, then the
+// pixels come into the game and up into a texture a band of rows at a time,
+// a few milliseconds' worth each frame, so no frame is held up by a big one.
+// Only the browser build has them (browser_pictures.cpp).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace bw {
+
+class BrowserPictures {
+public:
+    explicit BrowserPictures(SDL_Renderer* renderer);
+    ~BrowserPictures();
+    BrowserPictures(const BrowserPictures&) = delete;
+    BrowserPictures& operator=(const BrowserPictures&) = delete;
+
+    // False where the browser has no image decoder to lend (the game then
+    // decodes each picture itself, one a frame).
+    static bool Available();
+
+    // Asks for pictures not asked for yet, after those already asked for.
+    void Add(const std::vector<std::string>& paths);
+    // Forgets every picture not in `paths`, wherever it has got to.
+    void Keep(const std::vector<std::string>& paths);
+    bool Has(const std::string& path) const;
+    // Moves these pictures, of those asked for, to the front.
+    void Prefer(const std::vector<std::string>& paths);
+    void Drop(const std::string& path);
+    bool Idle() const { return jobs_.empty(); }
+
+    struct Finished {
+        std::string path;
+        SDL_Texture* texture = nullptr;  // nullptr: the picture could not be read (`error`)
+        std::string error;
+    };
+    // Works on the pictures asked for until about `budgetMs` have gone by;
+    // what is finished is added to `done` (the caller owns the textures).
+    void Work(double budgetMs, std::vector<Finished>& done);
+
+private:
+    struct Job;
+    SDL_Renderer* renderer_;
+    std::vector<std::unique_ptr<Job>> jobs_;
+    bool Advance(Job& job, std::vector<Finished>& done);  // one slice; false when it waits for the browser
+};
+
+}  // namespace bw
