@@ -3,16 +3,20 @@
 
     web_offline.py SITE_DIR SW_TEMPLATE
 
-Every file of SITE_DIR (but the gzipped copies, hidden files and the worker
-itself) is listed for the worker to cache, and the version is a hash of them
-all: any change to the game, its content or its page makes a new version,
-which the browser installs on the next visit.
+Every file of SITE_DIR (but the gzipped copies, hidden files, the worker
+itself and the launcher's large icons) is listed for the worker to cache, and
+the version is a hash of them all: any change to the game, its content or its
+page makes a new version, which the browser installs on the next visit. The
+512-pixel icons are for installing the game on a home screen, which the
+browser does online from the manifest: a visit never needs them.
 """
 
 import hashlib
 import json
 import os
 import sys
+
+LAUNCHER_ONLY = {"icon-512.png", "icon-maskable-512.png"}
 
 
 def main(argv):
@@ -21,7 +25,7 @@ def main(argv):
     site, template = argv[1], argv[2]
     names = sorted(f for f in os.listdir(site)
                    if os.path.isfile(os.path.join(site, f)) and not f.startswith(".")
-                   and not f.endswith(".gz") and f != "sw.js")
+                   and not f.endswith(".gz") and f != "sw.js" and f not in LAUNCHER_ONLY)
     if "index.html" not in names:
         sys.exit("web_offline.py: %s has no index.html" % site)
     digest = hashlib.sha256()

@@ -122,11 +122,18 @@ test('over a mid 4G link with the CPU slowed 4x the menu is soon tappable and a 
       names['ballworks.data'], names['ballworks.data.js']];
     const menu = menuFiles.reduce((a, f) => a + sizes[f], 0);
     const rest = restFiles.reduce((a, f) => a + sizes[f], 0);
-    console.log(`web: download ${total} bytes gzipped in all; the menu's share ${menu} ` +
+    // What a first visit downloads: the page, the game, both packages and what
+    // the service worker keeps for offline play (the same files, and a few more).
+    const kept = JSON.parse(/const FILES = (\[.*\]);/.exec(readFileSync(join(site, 'sw.js'), 'utf8'))[1])
+      .map((f) => (f === './' ? 'index.html' : f));
+    const visit = [...new Set(menuFiles.concat(restFiles, kept, ['sw.js']))];
+    const download = visit.reduce((a, f) => a + sizes[f], 0);
+    console.log(`web: download ${download} bytes gzipped on a first visit (the whole site ${total}); the menu's share ${menu} ` +
       `(game ${sizes[names['ballworks.wasm']] + sizes[names['ballworks.js']]}, content ${sizes[names['ballworks.data']]}), ` +
       `the rest ${rest}`);
-    console.log(`web: download goal ${GOAL_DOWNLOAD}: ${total <= GOAL_DOWNLOAD ? 'met' : 'not met yet'}`);
-    assert.ok(total <= MAX_DOWNLOAD, `the download is ${total} bytes gzipped`);
+    console.log(`web: download goal ${GOAL_DOWNLOAD}: ${download <= GOAL_DOWNLOAD ? 'met' : 'not met yet'}`);
+    assert.ok(download <= MAX_DOWNLOAD, `the download is ${download} bytes gzipped`);
+    assert.ok(total <= MAX_DOWNLOAD, `the site is ${total} bytes gzipped`);
 
     const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
