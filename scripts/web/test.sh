@@ -19,3 +19,4 @@ node --test tests/web/scripts.test.mjs tests/web/serve.test.mjs tests/web/web.te
 node --test tests/web/offline.test.mjs
 # On its own too: the load test times the cold start over a slowed link and CPU.
 node --test tests/web/load.test.mjs
+node --test tests/web/scenes.test.mjs

@@ -81,6 +81,17 @@ const std::vector<std::string>& PicturePlan::ScenePictures(Engine& engine, int i
     return scenes_[index];
 }
 
+bool PicturePlan::ReadAhead(Engine& engine, int current) {
+    const int count = static_cast<int>(engine.buildList().size());
+    for (int next : FollowingScenes(current, count))
+        for (int after : FollowingScenes(next, count))
+            if (!scenes_.count(after)) {
+                ScenePictures(engine, after);
+                return true;
+            }
+    return false;
+}
+
 const std::vector<std::string>& PicturePlan::TemplatePictures(Engine& engine) {
     if (templatesFound_) return templates_;
     templatesFound_ = true;

@@ -31,6 +31,11 @@ public:
     // Empty for an index outside the build list.
     const std::vector<std::string>& ScenePictures(Engine& engine, int index);
 
+    // Reads the pictures of one more scene that can follow the ones that can
+    // follow `current`, so the first frame of any of them finds its plan read
+    // already; false when there is none left to read.
+    bool ReadAhead(Engine& engine, int current);
+
     // Every picture of the templates, the game's shared pieces, which its code
     // may make in any scene (hint hands, cut marks, balls).
     const std::vector<std::string>& TemplatePictures(Engine& engine);

@@ -69,7 +69,7 @@ namespace bw {
 
 namespace {
 
-constexpr int kDecodingAtOnce = 2;
+constexpr int kDecodingAtOnce = 8;  // the browser decodes them side by side, off the page's thread
 constexpr int kBandPixels = 1 << 18;  // a band of rows read or uploaded in one slice
 
 }  // namespace

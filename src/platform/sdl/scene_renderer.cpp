@@ -383,6 +383,8 @@ void SceneRenderer::AskForArrived() {
 
 void SceneRenderer::Ahead(bool wait, double budgetMs) {
     ++frame_;
+    // The plans of the scenes two changes away, one a frame, so a change never reads one.
+    if (!wait && frame_ > 1 && plan_->ReadAhead(*engine_, scene_)) return;
     if (!notYet_.empty() && (wait || frame_ % 30 == 0)) AskForArrived();  // the rest of a browser's content arriving
     if (browser_ && !wait) {
         std::vector<BrowserPictures::Finished> done;
@@ -454,6 +456,7 @@ bool SceneRenderer::ReadyFor(Engine& engine, int index) {
 
 void SceneRenderer::FinishAhead(Engine& engine) {
     if (!ahead_) return;
+    engine_ = &engine;
     if (engine.CurrentSceneIndex() != scene_) EnterScene(engine, engine.CurrentSceneIndex());
     Ahead(true);
 }
@@ -466,6 +469,7 @@ void SceneRenderer::Draw(Engine& engine) {
     }
     // Before any drawing is queued, so a texture made here never meets a half-sent frame.
     // A scene change held for its pictures gets more of the frame.
+    engine_ = &engine;
     if (ahead_) Ahead(false, engine.WaitingScene() >= 0 && engine.WaitingScene() == holding_ ? 12 : 4);
     const float screenW = static_cast<float>(engine.screenWidth());
     const float screenH = static_cast<float>(engine.screenHeight());

@@ -257,10 +257,11 @@ private:
 };
 
 // Frames mixed at a time. A browser mixes on the page's own thread, between its
-// frames: its buffer must outlast the longest frame, or the music stops for the
-// rest of it; a longer one delays a tap's click as much, so no longer than that.
+// frames: its buffer must outlast a long frame (a level's objects being built on
+// a slow phone take up to about 100 ms), or the music stops for the rest of it;
+// a longer one delays a tap's click as much, so no longer than that.
 #if defined(__EMSCRIPTEN__)
-constexpr int kMixFrames = 2048;  // 46 ms
+constexpr int kMixFrames = 4096;  // 93 ms
 #else
 constexpr int kMixFrames = 1024;  // SDL mixes on a thread of its own
 #endif
