@@ -18,7 +18,7 @@ BW_PACKAGES=(
 # The test command's, besides those: emscripten, the tools to unpack Debian's
 # source packages, Chromium and Node for the browser build and its test, and a
 # virtual X server with xdotool for the test that plays a real window.
-BW_WEB_PACKAGES=(emscripten dpkg-dev chromium nodejs xvfb xdotool)
+BW_WEB_PACKAGES=(emscripten dpkg-dev zopfli chromium nodejs xvfb xdotool)
 
 # bw_usage [FILE]: prints the comment block at the top of a script (after the
 # #! line), without the "# ": its usage.

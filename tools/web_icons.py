@@ -54,6 +54,10 @@ def render(svg, px, path):
                        input=svg.encode("utf-8"), stderr=subprocess.PIPE)
     if r.returncode != 0:
         sys.exit("web_icons.py: %s: %s" % (path, r.stderr.decode("utf-8", "replace").strip()))
+    # A palette of 256 colours draws these flat shapes and soft shading the same
+    # at half the bytes; pngquant leaves the file as it is when it cannot.
+    subprocess.run(["pngquant", "--quality", "90-100", "--speed", "1", "--skip-if-larger", "--strip",
+                    "--force", "--ext", ".png", path], stderr=subprocess.DEVNULL)
 
 
 def main(argv):

@@ -20,12 +20,16 @@ import html
 import json
 import os
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 
 HASHED = ["ballworks.wasm", "ballworks.js", "ballworks.data", "ballworks.data.js",
           "ballworks.rest.data", "ballworks.rest.data.js", "page.js", "page.css"]
 PLAIN = ["index.html", "manifest.json"]
 # A hashed name: ten hex digits before the last extension.
+ZOPFLI = shutil.which("zopfli")
 HASHED_NAME = re.compile(r"^[^/]+\.[0-9a-f]{10}\.[a-z]+$")
 
 
@@ -41,9 +45,22 @@ def write(path, data):
     os.replace(tmp, path)
 
 
+def gzipped(data):
+    """The smallest gzip stream we can make of `data`: zopfli's, a few percent under
+    gzip -9's, where it is installed (scripts/common.sh lists it)."""
+    if ZOPFLI:
+        with tempfile.NamedTemporaryFile() as f:  # zopfli reads files, not pipes
+            f.write(data)
+            f.flush()
+            r = subprocess.run([ZOPFLI, "--i5", "-c", f.name], stdout=subprocess.PIPE)
+        if r.returncode == 0 and gzip.decompress(r.stdout) == data:
+            return r.stdout
+    return gzip.compress(data, 9, mtime=0)
+
+
 def write_with_gzip(site, name, data):
     write(os.path.join(site, name), data)
-    write(os.path.join(site, name + ".gz"), gzip.compress(data, 9, mtime=0))
+    write(os.path.join(site, name + ".gz"), gzipped(data))
 
 
 def main(argv):

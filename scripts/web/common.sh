@@ -26,7 +26,7 @@ bw_web_key() {
   for s in "${BW_WEB_SOURCES[@]}"; do
     v+=" ${s%%:*}=$(dpkg-query -W -f='${Version}' "${s#*:}" 2>/dev/null || echo none)"
   done
-  v+=" $(sha256sum "$BW_ROOT/scripts/web/deps.sh" | cut -c1-16)"
+  v+=" $(cat "$BW_ROOT/scripts/web/deps.sh" "$BW_ROOT/scripts/web/closure/package-lock.json" | sha256sum | cut -c1-16)"
   v+=" $BW_WEB_CFLAGS"
   echo "$v" | sha256sum | cut -c1-16
 }

@@ -89,7 +89,7 @@ build SDL2_mixer "${srcdir[libsdl2-mixer]}" \
 
 build SDL2_image "${srcdir[libsdl2-image]}" \
   -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF \
-  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON \
+  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=OFF \
   -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF \
   -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
   -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF \
@@ -112,9 +112,14 @@ done
 
 # The Closure Compiler, which shrinks the game's JS (CMakeLists.txt uses it when
 # it is here), from npm at the version this emscripten release was made with.
-# Without it the game still builds, with a larger ballworks.js.
-if command -v npm >/dev/null && npm install --prefix "$prefix/closure" --no-audit --no-fund --silent \
-    google-closure-compiler@20220104.0.0 > "$work/closure.log" 2>&1; then
+# `npm ci` installs exactly what scripts/web/closure/package-lock.json names and
+# refuses any package whose contents do not match the hash recorded there; no
+# package's install scripts run. Without npm the game still builds, with a
+# larger ballworks.js.
+mkdir -p "$prefix/closure"
+cp "$BW_ROOT/scripts/web/closure/package.json" "$BW_ROOT/scripts/web/closure/package-lock.json" "$prefix/closure/"
+if command -v npm >/dev/null && npm ci --prefix "$prefix/closure" --ignore-scripts --no-audit --no-fund --silent \
+    > "$work/closure.log" 2>&1; then
   echo "web: Closure Compiler installed in $prefix/closure"
 else
   rm -rf "$prefix/closure"
