@@ -7,17 +7,10 @@
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default /usr/bin/chromium).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { readFileSync, readdirSync, existsSync, rmSync, mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launch } from './cdp.mjs';
+import { readFileSync, readdirSync, existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { site, serveSite, launchChromium } from './harness.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..', '..');
-const site = resolve(process.env.BW_WEB_SITE || join(root, 'build-web', 'site'));
-const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const phone = { width: 844, height: 390 };
 const link = { offline: false, latency: 150, downloadThroughput: 1125000, uploadThroughput: 375000 };
 const cpuSlowdown = 4;
@@ -31,28 +24,15 @@ const MAX_TAPPABLE_MS = 4000;
 const GOAL_DOWNLOAD = 1.5e6;
 const GOAL_TAPPABLE_MS = 2500;
 
-let work, server;
-
-function serve(dir) {
-  const portFile = join(work, 'port');
-  const proc = spawn('python3', [join(root, 'scripts', 'web', 'serve.py'), dir, '--host', '127.0.0.1', '--port', '0',
-    '--port-file', portFile], { stdio: ['ignore', 'ignore', 'inherit'] });
-  return (async () => {
-    for (let i = 0; i < 100 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 100));
-    assert.ok(existsSync(portFile), 'the server did not start');
-    return { url: `http://127.0.0.1:${readFileSync(portFile, 'utf8').trim()}/`, stop: () => proc.kill() };
-  })();
-}
+let server;
 
 before(async () => {
   assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}`);
-  work = mkdtempSync(join(tmpdir(), 'bw-load-'));
-  server = await serve(site);
+  server = await serveSite(site);
 });
 
 after(() => {
   if (server) server.stop();
-  if (work) rmSync(work, { recursive: true, force: true });
 });
 
 // The build's table from plain file names to hashed ones (index.html hands it to the page).
@@ -135,9 +115,7 @@ test('over a mid 4G link with the CPU slowed 4x the menu is soon tappable and a 
     assert.ok(download <= MAX_DOWNLOAD, `the download is ${download} bytes gzipped`);
     assert.ok(total <= MAX_DOWNLOAD, `the site is ${total} bytes gzipped`);
 
-    const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    const browser = await launch({ executablePath: browserPath, args });
+    const browser = await launchChromium();
     try {
       const page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
       const problems = [];
@@ -201,9 +179,7 @@ test('over a mid 4G link with the CPU slowed 4x the menu is soon tappable and a 
 
 test('while the rest is on its way the menu plays on, a scene change waits with a note, and goes once it is here',
   { timeout: 120000 }, async () => {
-    const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    const browser = await launch({ executablePath: browserPath, args });
+    const browser = await launchChromium();
     try {
       const page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
       const problems = [];

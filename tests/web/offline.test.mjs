@@ -6,34 +6,16 @@
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default /usr/bin/chromium).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { readFileSync, existsSync, rmSync, mkdtempSync, cpSync, appendFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launch } from './cdp.mjs';
+import { join } from 'node:path';
+import { root, site as builtSite, serveSite, launchChromium } from './harness.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..', '..');
-const builtSite = resolve(process.env.BW_WEB_SITE || join(root, 'build-web', 'site'));
-const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const phone = { width: 844, height: 390 };  // a phone held sideways, in CSS pixels
 
 // A copy of the site of our own: the update test changes it.
 let site, work;
-
-// Serves `dir` on a free port of 127.0.0.1; resolves to { url, stop }.
-async function serve(dir, port = 0) {
-  const portFile = join(work, `port-${Date.now()}`);
-  const server = spawn('python3', [join(root, 'scripts', 'web', 'serve.py'), dir,
-    '--host', '127.0.0.1', '--port', String(port), '--port-file', portFile], { stdio: ['ignore', 'ignore', 'inherit'] });
-  let exited = false;
-  const stopped = new Promise((r) => server.on('exit', () => { exited = true; r(); }));
-  for (let i = 0; i < 100 && !existsSync(portFile) && !exited; i++) await new Promise((r) => setTimeout(r, 100));
-  assert.ok(existsSync(portFile), 'the server did not start');
-  const taken = Number(readFileSync(portFile, 'utf8').trim());
-  return { url: `http://127.0.0.1:${taken}/`, port: taken, stop: () => { server.kill(); return stopped; } };
-}
 
 before(() => {
   assert.ok(existsSync(join(builtSite, 'sw.js')), `no browser build with a service worker in ${builtSite}`);
@@ -45,9 +27,7 @@ before(() => {
 after(() => { if (work) rmSync(work, { recursive: true, force: true }); });
 
 async function openBrowser() {
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await launch({ executablePath: browserPath, args });
+  const browser = await launchChromium();
   const page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   const problems = [];
   page.on('pageerror', (e) => problems.push(String(e)));
@@ -79,7 +59,7 @@ async function tapButton(page, name) {
 }
 
 test('the manifest is valid and its icons exist at their sizes', async () => {
-  const server = await serve(site);
+  const server = await serveSite(site);
   const { browser, page } = await openBrowser();
   try {
     await visit(page, server.url);
@@ -113,7 +93,7 @@ test('the manifest is valid and its icons exist at their sizes', async () => {
 });
 
 test('after the first visit the game starts with the network cut off and reaches the ball choice', async () => {
-  let server = await serve(site);
+  let server = await serveSite(site);
   const { browser, page, problems } = await openBrowser();
   try {
     await visit(page, server.url);
@@ -138,7 +118,7 @@ test('after the first visit the game starts with the network cut off and reaches
 });
 
 test('a new version takes over on a later visit and the old cache goes', async () => {
-  const server = await serve(site);
+  const server = await serveSite(site);
   const { browser, page } = await openBrowser();
   try {
     await visit(page, server.url);

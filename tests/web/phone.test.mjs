@@ -5,34 +5,19 @@
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default /usr/bin/chromium).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { readFileSync, existsSync, rmSync, mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launch } from './cdp.mjs';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { site, serveSite, launchChromium } from './harness.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..', '..');
-const site = resolve(process.env.BW_WEB_SITE || join(root, 'build-web', 'site'));
-const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const sideways = { width: 844, height: 390 };
 const upright = { width: 390, height: 844 };
 
-let server, work, browser, page;
+let server, browser, page;
 
 before(async () => {
   assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}`);
-  work = mkdtempSync(join(tmpdir(), 'bw-phone-'));
-  const portFile = join(work, 'port');
-  const proc = spawn('python3', [join(root, 'scripts', 'web', 'serve.py'), site,
-    '--host', '127.0.0.1', '--port', '0', '--port-file', portFile], { stdio: ['ignore', 'ignore', 'inherit'] });
-  for (let i = 0; i < 100 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 100));
-  assert.ok(existsSync(portFile), 'the server did not start');
-  server = { url: `http://127.0.0.1:${readFileSync(portFile, 'utf8').trim()}/`, stop: () => proc.kill() };
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await launch({ executablePath: browserPath, args });
+  server = await serveSite(site);
+  browser = await launchChromium();
   page = await browser.newPage({ viewport: sideways, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await page.goto(server.url);
   await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
@@ -42,7 +27,6 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (server) server.stop();
-  if (work) rmSync(work, { recursive: true, force: true });
 });
 
 const hold = (size) => page.send('Emulation.setDeviceMetricsOverride',

@@ -13,17 +13,10 @@
 // /usr/bin/chromium), BW_WEB_SCENE_BOUND_MS (default 250).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { readFileSync, existsSync, rmSync, mkdtempSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launch } from './cdp.mjs';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { site, serveSite, launchChromium } from './harness.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..', '..');
-const site = resolve(process.env.BW_WEB_SITE || join(root, 'build-web', 'site'));
-const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const bound = Number(process.env.BW_WEB_SCENE_BOUND_MS || 250);
 const phone = { width: 844, height: 390 };
 const slowdown = 4;
@@ -84,21 +77,13 @@ function watch() {
   };
 }
 
-let server, work, browser, page;
+let server, browser, page;
 
 before(async () => {
   assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}`);
-  work = mkdtempSync(join(tmpdir(), 'bw-scenes-'));
-  const portFile = join(work, 'port');
-  const proc = spawn('python3', [join(root, 'scripts', 'web', 'serve.py'), site,
-    '--host', '127.0.0.1', '--port', '0', '--port-file', portFile], { stdio: ['ignore', 'ignore', 'inherit'] });
-  for (let i = 0; i < 100 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 100));
-  assert.ok(existsSync(portFile), 'the server did not start');
-  server = { url: `http://127.0.0.1:${readFileSync(portFile, 'utf8').trim()}/`, stop: () => proc.kill() };
+  server = await serveSite(site);
   // Sound plays without a first touch here: nobody touches the attract mode.
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  browser = await launch({ executablePath: browserPath, args });
+  browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
   page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(${watch.toString()})();` });
   await page.goto(server.url);
@@ -109,7 +94,6 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (server) server.stop();
-  if (work) rmSync(work, { recursive: true, force: true });
 });
 
 test('frames at every scene change stay short, and the sound is mixed on through them, with the CPU slowed 4x',

@@ -4,17 +4,15 @@
 // the site folder is ever served, whatever the request path.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, existsSync, rmSync, symlinkSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, writeFileSync, rmSync, symlinkSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import { serveSite } from './harness.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const SECRET = 'not for the web';
-let work, proc, port;
+let work, server, port;
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'bw-serve-'));
@@ -26,16 +24,12 @@ before(async () => {
   writeFileSync(join(site, 'index.html.gz'), gzipSync(page));
   writeFileSync(join(site, 'ballworks.0123456789.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
   symlinkSync(join(work, 'secret.json'), join(site, 'link.json'));
-  const portFile = join(work, 'port');
-  proc = spawn('python3', [join(root, 'scripts', 'web', 'serve.py'), site, '--port', '0', '--port-file', portFile],
-    { stdio: ['ignore', 'ignore', 'ignore'] });
-  for (let i = 0; i < 100 && !existsSync(portFile); i++) await new Promise((r) => setTimeout(r, 100));
-  assert.ok(existsSync(portFile), 'the server did not start');
-  port = Number(readFileSync(portFile, 'utf8').trim());
+  server = await serveSite(site, { quiet: true });
+  port = server.port;
 });
 
-after(() => {
-  if (proc) proc.kill();
+after(async () => {
+  if (server) await server.stop();
   if (work) rmSync(work, { recursive: true, force: true });
 });
 

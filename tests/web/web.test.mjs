@@ -5,35 +5,13 @@
 // /usr/bin/chromium), BW_WEB_SHOTS (where the screenshots go; default build-web/web-test).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { readFileSync, mkdirSync, writeFileSync, existsSync, rmSync } from 'node:fs';
+import { readFileSync, mkdirSync, writeFileSync, existsSync } from 'node:fs';
 import { inflateSync } from 'node:zlib';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { launch } from './cdp.mjs';
+import { join, resolve } from 'node:path';
+import { site, serveSite, launchChromium } from './harness.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..', '..');
-const site = resolve(process.env.BW_WEB_SITE || join(root, 'build-web', 'site'));
-const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const shots = resolve(process.env.BW_WEB_SHOTS || join(site, '..', 'web-test'));
 const phone = { width: 844, height: 390 };  // a phone held sideways, in CSS pixels
-
-// Serves the site on a free port of 127.0.0.1; resolves to { url, stop }.
-async function serve() {
-  const portFile = join(shots, 'port');
-  rmSync(portFile, { force: true });
-  const server = spawn('python3', [join(root, 'scripts', 'web', 'serve.py'), site,
-    '--host', '127.0.0.1', '--port', '0', '--port-file', portFile], { stdio: ['ignore', 'ignore', 'inherit'] });
-  const exited = new Promise((_, reject) => server.on('exit', (code) => reject(new Error(`server exited (${code})`))));
-  for (let i = 0; i < 100 && !existsSync(portFile); i++) {
-    await Promise.race([new Promise((r) => setTimeout(r, 100)), exited]);
-  }
-  assert.ok(existsSync(portFile), 'the server did not start');
-  const port = Number(readFileSync(portFile, 'utf8').trim());
-  exited.catch(() => {});
-  return { url: `http://127.0.0.1:${port}/`, stop: () => server.kill() };
-}
 
 // Waits (on the game's own clock, polled) until `predicate(state)` holds.
 async function waitForState(page, predicate, what, timeout = 30000) {
@@ -146,7 +124,7 @@ let server;
 before(async () => {
   assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}`);
   mkdirSync(shots, { recursive: true });
-  server = await serve();
+  server = await serveSite(site);
 });
 
 after(() => { if (server) server.stop(); });
@@ -154,9 +132,7 @@ after(() => { if (server) server.stop(); });
 // Opens the game in a fresh browser and resolves once the game's first frame
 // has run. The caller closes it with `close()`.
 async function open(contextOptions) {
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await launch({ executablePath: browserPath, args });
+  const browser = await launchChromium();
   const close = () => browser.close();
   try {
     const page = await browser.newPage(contextOptions);
