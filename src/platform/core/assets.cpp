@@ -22,9 +22,25 @@ std::optional<std::string> Assets::ReadText(const std::string& relativePath) con
     return ss.str();
 }
 
+// Opening a file costs a phone's browser a good deal (a miss most of all), and
+// the plans of the pictures ask after every name a scene holds; so each answer
+// is kept. A file found stays; a miss stays one unless later.json names the
+// file as on its way.
 bool Assets::Exists(const std::string& relativePath) const {
+    if (auto it = exists_.find(relativePath); it != exists_.end()) return it->second;
     std::ifstream in(dir_ + "/" + relativePath, std::ios::binary);
-    return static_cast<bool>(in);
+    const bool here = static_cast<bool>(in);
+    if (here || (laterLoaded_ && !coming_.count(relativePath))) exists_.emplace(relativePath, here);
+    return here;
+}
+
+std::shared_ptr<const void> Assets::Made(const std::string& relativePath) const {
+    auto it = made_.find(relativePath);
+    return it == made_.end() ? nullptr : it->second;
+}
+
+void Assets::KeepMade(const std::string& relativePath, std::shared_ptr<const void> made) {
+    made_[relativePath] = std::move(made);
 }
 
 void Assets::LoadMetadata() {
@@ -121,7 +137,10 @@ void Assets::LoadLater() {
                 continue;
             }
             facts_[item.key()] = f;
-            if (coming) laterOrder_.push_back(item.key());
+            if (coming) {
+                laterOrder_.push_back(item.key());
+                coming_.insert(item.key());
+            }
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <vector>
@@ -39,6 +40,11 @@ public:
     // game reads content, so a browser build can serve it from its preloaded files.
     std::optional<std::string> ReadText(const std::string& relativePath) const;
     bool Exists(const std::string& relativePath) const;
+    // What the game made of a content file's text (an animation's states...),
+    // kept by the file's path, so that the objects that share the file, in this
+    // scene and the scenes after it, read and parse it once. nullptr until kept.
+    std::shared_ptr<const void> Made(const std::string& relativePath) const;
+    void KeepMade(const std::string& relativePath, std::shared_ptr<const void> made);
 
     // Whether every file scene `name` may need is here. Always true without later.json.
     bool SceneArrived(const std::string& name);
@@ -62,6 +68,9 @@ private:
     bool laterLoaded_ = false;
     std::map<std::string, FileFacts> facts_;     // from later.json, by path relative to the content
     std::vector<std::string> laterOrder_;        // those on their way, checked in this order
+    std::set<std::string> coming_;               // the same, to look up
+    mutable std::map<std::string, bool> exists_; // what Exists found
+    std::map<std::string, std::shared_ptr<const void>> made_;
     size_t laterArrived_ = 0;                    // laterOrder_[0 .. this) are here
     std::vector<std::string> readyScenes_;
     std::vector<ContentError> laterErrors_;

@@ -364,17 +364,32 @@ float Animator::stateTime() const { return state->time; }
 
 namespace {
 
+// An animation file as read: the objects that name it share one reading.
+struct ReadAnimation {
+    std::shared_ptr<Controller> controller;
+    std::vector<std::string> errors;
+};
+
 void Load(Animator& a, AnimatorState& s) {
     s.loaded = true;
     if (a.controller.empty()) return;
     std::string file = "animations/" + a.controller + ".json";
-    auto text = WorldAssets(a.engine()).ReadText(file);
-    std::vector<std::string> errors;
-    if (!text) errors.push_back("no such file");
-    else s.controller = Parse(*text, WorldAssets(a.engine()), errors);
-    for (auto& e : errors)
-        std::fprintf(stderr, "%s/%s: %s\n", WorldAssets(a.engine()).contentDir().c_str(), file.c_str(), e.c_str());
-    if (!errors.empty()) s.controller.reset();  // a broken file animates nothing
+    Assets& assets = WorldAssets(a.engine());
+    auto read = std::static_pointer_cast<const ReadAnimation>(assets.Made(file));
+    if (!read) {
+        auto fresh = std::make_shared<ReadAnimation>();
+        if (auto text = assets.ReadText(file)) {
+            fresh->controller = Parse(*text, assets, fresh->errors);
+            assets.KeepMade(file, fresh);
+        } else {
+            fresh->errors.push_back("no such file");  // it may yet arrive: not kept
+        }
+        read = fresh;
+    }
+    for (auto& e : read->errors)
+        std::fprintf(stderr, "%s/%s: %s\n", assets.contentDir().c_str(), file.c_str(), e.c_str());
+    // A broken file animates nothing.
+    s.controller = read->errors.empty() ? read->controller : nullptr;
 }
 
 void Enter(AnimatorState& s, const std::string& name, double now) {
