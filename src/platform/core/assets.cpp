@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -28,10 +29,34 @@ std::optional<std::string> Assets::ReadText(const std::string& relativePath) con
 // file as on its way.
 bool Assets::Exists(const std::string& relativePath) const {
     if (auto it = exists_.find(relativePath); it != exists_.end()) return it->second;
-    std::ifstream in(dir_ + "/" + relativePath, std::ios::binary);
-    const bool here = static_cast<bool>(in);
+    bool here = false;
+    if (Listed(relativePath) || coming_.count(relativePath)) {
+        std::ifstream in(dir_ + "/" + relativePath, std::ios::binary);
+        here = static_cast<bool>(in);
+    }
     if (here || (laterLoaded_ && !coming_.count(relativePath))) exists_.emplace(relativePath, here);
     return here;
+}
+
+// Whether the file's folder held its name when first looked at (true when the
+// folder cannot be read): one listing a folder spares opening each name that
+// is not there. Only files on their way come after it.
+bool Assets::Listed(const std::string& relativePath) const {
+    const size_t slash = relativePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : relativePath.substr(0, slash);
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) {
+        std::optional<std::set<std::string>> names;
+        std::error_code ec;
+        std::filesystem::directory_iterator entry(folder.empty() ? dir_ : dir_ + "/" + folder, ec), end;
+        if (!ec) {
+            names.emplace();
+            for (; entry != end && !ec; entry.increment(ec)) names->insert(entry->path().filename().string());
+            if (ec) names.reset();
+        }
+        it = folders_.emplace(folder, std::move(names)).first;
+    }
+    return !it->second || it->second->count(relativePath.substr(slash == std::string::npos ? 0 : slash + 1)) > 0;
 }
 
 std::shared_ptr<const void> Assets::Made(const std::string& relativePath) const {
@@ -193,7 +218,7 @@ const SpriteAsset* Assets::FindSprite(const std::string& name) {
     if (const FileFacts* known = Facts("sprites/" + name + ".png")) {
         asset->width = known->width;
         asset->height = known->height;
-    } else if (!ReadPngSize(path, asset->width, asset->height)) {
+    } else if (!Listed("sprites/" + name + ".png") || !ReadPngSize(path, asset->width, asset->height)) {
         sprites_[name] = nullptr;
         return nullptr;
     }
@@ -211,7 +236,7 @@ const ClipAsset* Assets::FindClip(const std::string& name) {
     for (const char* ext : {".ogg", ".wav"}) {
         std::string path = dir_ + "/sounds/" + name + ext;
         const FileFacts* known = Facts("sounds/" + name + ext);
-        if (!known && !std::ifstream(path, std::ios::binary)) continue;
+        if (!known && (!Listed(std::string("sounds/") + name + ext) || !std::ifstream(path, std::ios::binary))) continue;
         auto clip = std::make_unique<ClipAsset>();
         clip->name = name;
         clip->path = path;

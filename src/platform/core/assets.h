@@ -70,6 +70,8 @@ private:
     std::vector<std::string> laterOrder_;        // those on their way, checked in this order
     std::set<std::string> coming_;               // the same, to look up
     mutable std::map<std::string, bool> exists_; // what Exists found
+    mutable std::map<std::string, std::optional<std::set<std::string>>> folders_;  // names by folder
+    bool Listed(const std::string& relativePath) const;
     std::map<std::string, std::shared_ptr<const void>> made_;
     size_t laterArrived_ = 0;                    // laterOrder_[0 .. this) are here
     std::vector<std::string> readyScenes_;
