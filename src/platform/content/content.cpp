@@ -275,21 +275,24 @@ public:
                     std::vector<PendingRef>& refs)
         : node_(node), assets_(assets), file_(file), object_(object), type_(type), errors_(errors), refs_(refs) {}
 
-    std::set<std::string> used;
+    // Whether the component took the key as one of its fields.
+    bool Used(const std::string& key) const {
+        return std::any_of(used_.begin(), used_.end(), [&key](const char* n) { return key == n; });
+    }
 
 protected:
     const json* Take(const char* name) {
         auto it = node_.find(name);
         if (it == node_.end()) return nullptr;
-        used.insert(name);
+        used_.push_back(name);  // field names are the components' own literals
         return &*it;
     }
     void Wrong(const char* name, const char* kind) {
         errors_.push_back({file_, object_, type_ + "." + name + " must be " + kind});
     }
     // True when `v` is within the field's range; a message otherwise.
-    bool InRange(const char* name, double v) {
-        FieldRange r = RangeOf(type_, name);
+    bool InRange(const char* name, double v) { return InRange(RangeOf(type_, name), name, v); }
+    bool InRange(const FieldRange& r, const char* name, double v) {
         if (v >= r.low && v <= r.high) return true;
         errors_.push_back({file_, object_, type_ + "." + name + " must be from " + ShowNumber(r.low) + " to " +
                                                ShowNumber(r.high) + ", not " + ShowNumber(v)});
@@ -301,13 +304,14 @@ protected:
             Wrong(name, kind);
             return false;
         }
+        const FieldRange range = RangeOf(type_, name);
         for (size_t i = 0; i < j.size(); ++i) {
             double d = 0;
             if (!FiniteNumber(j[i], d)) {
                 Wrong(name, kind);
                 return false;
             }
-            if (!InRange(name, d)) return false;
+            if (!InRange(range, name, d)) return false;
             out[i] = static_cast<float>(d);
         }
         return true;
@@ -451,6 +455,7 @@ private:
     std::string type_;
     std::vector<ContentError>& errors_;
     std::vector<PendingRef>& refs_;
+    std::vector<const char*> used_;
 };
 
 }  // namespace
@@ -661,7 +666,7 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
                         else errors.push_back({label, where, Shown(type) + ".enabled must be true or false"});
                         continue;
                     }
-                    if (!setter.used.count(k)) errors.push_back({label, where, Shown(type) + " has no field '" + Shown(k) + "'"});
+                    if (!setter.Used(k)) errors.push_back({label, where, Shown(type) + " has no field '" + Shown(k) + "'"});
                 }
                 o->Attach(std::move(c));
             }
