@@ -161,8 +161,9 @@ bool ListHas(const char* list, const std::string& word) {
 
 // The range of a field: its own when it has one, else the general limit for numbers.
 FieldRange RangeOf(const std::string& type, const char* field) {
+    const std::string_view name = field;
     for (const FieldRange& r : kRanges)
-        if (std::string_view(r.field) == field && ListHas(r.types, type)) return r;
+        if (name == r.field && ListHas(r.types, type)) return r;
     return {"", field, -limits::kMaxNumber, limits::kMaxNumber};
 }
 

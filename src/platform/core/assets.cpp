@@ -196,9 +196,13 @@ const std::vector<ContentError>& Assets::laterErrors() {
 
 // Width and height from a PNG's IHDR chunk, without decoding the picture.
 static bool ReadPngSize(const std::string& path, int& w, int& h) {
-    std::ifstream in(path, std::ios::binary);
+    // A plain C file: a stream's set-up costs more than reading the 24 bytes.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
     unsigned char head[24];
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    if (!read) return false;
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (std::memcmp(head, sig, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
     auto be32 = [](const unsigned char* p) {
