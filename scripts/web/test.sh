@@ -13,7 +13,7 @@ bw_no_options "$@"
 cd "$BW_ROOT"
 scripts/web/build.sh
 export BW_WEB_SITE="$BW_WEB_BUILD/site"
-node --test tests/web/scripts.test.mjs tests/web/serve.test.mjs tests/web/web.test.mjs tests/web/phone.test.mjs
+node --test tests/web/scripts.test.mjs tests/web/serve.test.mjs tests/web/web.test.mjs tests/web/phone.test.mjs tests/web/music.test.mjs
 # On its own: a service worker taking over is timed, and the other browsers
 # running beside it (node runs test files side by side) can hold it up.
 node --test tests/web/offline.test.mjs

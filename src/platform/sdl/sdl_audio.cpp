@@ -450,6 +450,7 @@ bool OpenDevice() {
 std::mutex openingLock;
 std::condition_variable openingDone;
 int opening = 0;
+#endif
 
 // Opens the device on a worker thread, so a slow or missing one never holds up
 // the first picture (finding out that there is none can take a tenth of a
@@ -457,9 +458,15 @@ int opening = 0;
 // started meanwhile start from their beginning once it is, so the music's
 // opening is never lost. The worker only opens the device: every mixer call
 // after that is made here, on the game's thread.
+//
+// A browser has no threads: it opens the device (an audio context and its
+// script processor, a tenth of a second on a slow phone) in the frame after
+// the first, so the main menu is on the screen first. Nothing is heard
+// before the first touch anyway.
 class LateMixerAudio : public AudioBackend {
 public:
     LateMixerAudio() {
+#if !defined(__EMSCRIPTEN__)
         {
             std::lock_guard<std::mutex> guard(openingLock);
             ++opening;
@@ -472,6 +479,7 @@ public:
             --opening;
             openingDone.notify_all();
         });
+#endif
     }
 
     ~LateMixerAudio() override {
@@ -495,6 +503,12 @@ public:
     }
 
     void Update(float dt, const std::vector<AudioSource*>& sources) override {
+#if defined(__EMSCRIPTEN__)
+        if (!settled_ && ++updates_ == 2) {
+            opened_ = OpenDevice();
+            done_.store(true, std::memory_order_release);
+        }
+#endif
         if (!mixer_ && !settled_ && done_.load(std::memory_order_acquire)) Settle(sources);
         if (mixer_) return mixer_->Update(dt, sources);
         if (paused_) return;
@@ -511,6 +525,7 @@ private:
     bool opened_ = false;  // written by the worker before done_
     bool settled_ = false;
     bool paused_ = false;
+    int updates_ = 0;  // a browser's frames so far, until the device opens
     std::unique_ptr<MixerAudio> mixer_;
     std::vector<AudioSource*> waiting_;  // started before the device was open; compared, never followed
     std::thread opener_;
@@ -518,7 +533,7 @@ private:
     // The device is open (or will never be): hand over to the mixer.
     void Settle(const std::vector<AudioSource*>& sources) {
         settled_ = true;
-        opener_.join();
+        if (opener_.joinable()) opener_.join();
         opener_ = std::thread();
         if (opened_) {
             mixer_ = std::make_unique<MixerAudio>();
@@ -531,7 +546,6 @@ private:
         waiting_.clear();
     }
 };
-#endif
 
 // The format the offline mix is made in.
 bool IsMixFormat(int rate, Uint16 format, int channels) {
@@ -602,10 +616,8 @@ void sdl::WaitForSoundDevices() {
 #endif
 }
 
-std::unique_ptr<AudioBackend> sdl::CreateMixerAudio([[maybe_unused]] bool openNow) {
-#if !defined(__EMSCRIPTEN__)
+std::unique_ptr<AudioBackend> sdl::CreateMixerAudio(bool openNow) {
     if (!openNow) return std::make_unique<LateMixerAudio>();
-#endif
     if (!OpenDevice()) return nullptr;
     return std::make_unique<MixerAudio>();
 }
