@@ -51,7 +51,8 @@ function watch() {
     sound.context = this;
     node.addEventListener('audioprocess', () => {
       const now = performance.now();
-      if (sound.since !== null && now >= sound.since) {
+      // The first call has none before it to wait after (the device may open after the page starts).
+      if (sound.since !== null && now >= sound.since && sound.last !== null) {
         const gap = now - sound.last;
         sound.longest = Math.max(sound.longest, gap);
         // Two buffers are in flight: a call later than one buffer's length
