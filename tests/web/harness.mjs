@@ -34,6 +34,12 @@ export async function serveSite(dir, { port = 0, quiet = false } = {}) {
   return { url: `http://127.0.0.1:${taken}/`, port: taken, stop: () => { server.kill(); return stopped; } };
 }
 
+// Serves the build's site (BW_WEB_SITE), which must have been built.
+export function serveBuild() {
+  assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}`);
+  return serveSite(site);
+}
+
 // A headless Chromium drawing WebGL in software, with `args` of the caller's own.
 export function launchChromium(args = []) {
   const all = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...args];

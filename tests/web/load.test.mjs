@@ -9,7 +9,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { site, serveSite, launchChromium } from './harness.mjs';
+import { site, serveBuild, launchChromium } from './harness.mjs';
 
 const phone = { width: 844, height: 390 };
 const link = { offline: false, latency: 150, downloadThroughput: 1125000, uploadThroughput: 375000 };
@@ -27,8 +27,7 @@ const GOAL_TAPPABLE_MS = 2500;
 let server;
 
 before(async () => {
-  assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}`);
-  server = await serveSite(site);
+  server = await serveBuild();
 });
 
 after(() => {

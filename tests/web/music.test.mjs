@@ -5,15 +5,12 @@
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default /usr/bin/chromium).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { site, serveSite, launchChromium } from './harness.mjs';
+import { site, serveBuild, launchChromium } from './harness.mjs';
 
 let server;
 
 before(async () => {
-  assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}`);
-  server = await serveSite(site);
+  server = await serveBuild();
 });
 
 after(() => {

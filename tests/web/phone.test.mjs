@@ -5,9 +5,7 @@
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default /usr/bin/chromium).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { site, serveSite, launchChromium } from './harness.mjs';
+import { site, serveBuild, launchChromium } from './harness.mjs';
 
 const sideways = { width: 844, height: 390 };
 const upright = { width: 390, height: 844 };
@@ -15,8 +13,7 @@ const upright = { width: 390, height: 844 };
 let server, browser, page;
 
 before(async () => {
-  assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}`);
-  server = await serveSite(site);
+  server = await serveBuild();
   browser = await launchChromium();
   page = await browser.newPage({ viewport: sideways, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await page.goto(server.url);

@@ -13,9 +13,7 @@
 // /usr/bin/chromium), BW_WEB_SCENE_BOUND_MS (default 250).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { site, serveSite, launchChromium } from './harness.mjs';
+import { site, serveBuild, launchChromium } from './harness.mjs';
 
 const bound = Number(process.env.BW_WEB_SCENE_BOUND_MS || 250);
 const phone = { width: 844, height: 390 };
@@ -81,8 +79,7 @@ function watch() {
 let server, browser, page;
 
 before(async () => {
-  assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}`);
-  server = await serveSite(site);
+  server = await serveBuild();
   // Sound plays without a first touch here: nobody touches the attract mode.
   browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
   page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });

@@ -5,10 +5,10 @@
 // /usr/bin/chromium), BW_WEB_SHOTS (where the screenshots go; default build-web/web-test).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, mkdirSync, writeFileSync, existsSync } from 'node:fs';
+import { readFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { inflateSync } from 'node:zlib';
 import { join, resolve } from 'node:path';
-import { site, serveSite, launchChromium } from './harness.mjs';
+import { site, serveBuild, launchChromium } from './harness.mjs';
 
 const shots = resolve(process.env.BW_WEB_SHOTS || join(site, '..', 'web-test'));
 const phone = { width: 844, height: 390 };  // a phone held sideways, in CSS pixels
@@ -122,9 +122,8 @@ const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 let server;
 
 before(async () => {
-  assert.ok(existsSync(join(site, 'index.html')), `no browser build in ${site}`);
   mkdirSync(shots, { recursive: true });
-  server = await serveSite(site);
+  server = await serveBuild();
 });
 
 after(() => { if (server) server.stop(); });
