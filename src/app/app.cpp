@@ -231,8 +231,7 @@ int RunApp(const Options& given) {
             std::fprintf(stderr, "ballworks: %s\n", error.c_str());
             return 2;
         }
-        int code = recorder ? RunScriptRecorded(engine, player, *recorder, std::cout, std::cerr)
-                            : RunScriptHeadless(engine, player, std::cout, std::cerr);
+        int code = RunScriptHeadless(engine, player, std::cout, std::cerr, recorder.get());
         // A session that ended by quitting still shows the state it ended in.
         if (code == 0 && scriptText.rfind(kRecordingMagic, 0) == 0)
             code = FinishAfterQuit(engine, player, std::cout, std::cerr);

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/record.h"
 #include "platform/automation/automation.h"
+#include "platform/automation/recorder.h"
 #include "platform/engine.h"
 
 namespace bw {

@@ -102,28 +102,6 @@ bool ApplyRecordedOptions(const std::string& script, const std::string& label, O
     return true;
 }
 
-bool NotingAdClose(Engine& engine, SessionRecorder* recorder, const std::function<bool()>& feed) {
-    const bool blocked = engine.ads() && engine.ads()->Blocking();
-    const bool more = feed();
-    if (recorder && blocked && !engine.ads()->Blocking()) recorder->Note("ad close");
-    return more;
-}
-
-int RunScriptRecorded(Engine& engine, ScriptPlayer& player, SessionRecorder& recorder, std::ostream& out,
-                      std::ostream& err) {
-    std::string error;
-    while (!engine.settings().quit) {
-        if (!NotingAdClose(engine, &recorder, [&] { return player.BeforeFrame(engine, out, error); })) break;
-        engine.Frame(player.frameTime());
-    }
-    out.flush();
-    if (!error.empty()) {
-        err << "ballworks: " << error << "\n";
-        return 2;
-    }
-    return 0;
-}
-
 int FinishAfterQuit(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err) {
     if (!engine.settings().quit || player.finished()) return 0;
     std::string error;

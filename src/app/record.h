@@ -2,7 +2,6 @@
 // recording carries, and the headless loops that record.
 #pragma once
 
-#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -23,14 +22,6 @@ std::string RecordedOptions(const Options& options);
 // options line is not one the game understands.
 bool ApplyRecordedOptions(const std::string& script, const std::string& label, Options& options,
                           std::string& error);
-
-// Runs `fn` (a feeder of input between frames) and notes on the recorder a
-// full-screen ad it closed directly, so the replay closes it at the same frame.
-bool NotingAdClose(Engine& engine, SessionRecorder* recorder, const std::function<bool()>& feed);
-
-// RunScriptHeadless's loop, recording.
-int RunScriptRecorded(Engine& engine, ScriptPlayer& player, SessionRecorder& recorder, std::ostream& out,
-                      std::ostream& err);
 
 // A recording replayed up to a frame where the game quit: the instant lines
 // after that frame still run (its final dump). Returns the exit code.

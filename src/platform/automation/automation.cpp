@@ -460,10 +460,11 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
     return false;
 }
 
-int RunScriptHeadless(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err) {
+int RunScriptHeadless(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err,
+                      SessionRecorder* recorder) {
     std::string error;
     while (!engine.settings().quit) {
-        if (!player.BeforeFrame(engine, out, error)) break;
+        if (!NotingAdClose(engine, recorder, [&] { return player.BeforeFrame(engine, out, error); })) break;
         engine.Frame(player.frameTime());
     }
     out.flush();

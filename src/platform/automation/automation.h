@@ -41,6 +41,7 @@
 namespace bw {
 
 class Engine;
+class SessionRecorder;
 
 // Where a scripted pointer goes: a world point, or the collider of the active
 // object with that name (the topmost one, as a tap would find it, when several share it).
@@ -97,8 +98,10 @@ private:
     bool Aim(Engine& engine, const ScriptTarget& t, Vec2& world, std::string& why) const;
 };
 
-// Runs a whole script headless with a fixed 1/60 s frame. Returns the exit code:
-// 0 when it ran to its end (or the game quit), 2 on a bad line.
-int RunScriptHeadless(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err);
+// Runs a whole script headless with a fixed 1/60 s frame, noting on `recorder`
+// (if any) the full-screen ads it closes. Returns the exit code: 0 when it ran
+// to its end (or the game quit), 2 on a bad line.
+int RunScriptHeadless(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err,
+                      SessionRecorder* recorder = nullptr);
 
 }  // namespace bw

@@ -114,4 +114,11 @@ bool SessionRecorder::Write(const std::string& path, std::string& error) const {
     return put(path, Text()) && put(path + ".dump", DumpState(engine_).dump() + "\n");
 }
 
+bool NotingAdClose(Engine& engine, SessionRecorder* recorder, const std::function<bool()>& feed) {
+    const bool blocked = engine.ads() && engine.ads()->Blocking();
+    const bool more = feed();
+    if (recorder && blocked && !engine.ads()->Blocking()) recorder->Note("ad close");
+    return more;
+}
+
 }  // namespace bw

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/core/input.h"
@@ -69,5 +70,9 @@ private:
 
     void CloseRun(std::string& into) const;
 };
+
+// Runs `feed` (a feeder of input between frames) and notes on the recorder (if
+// any) a full-screen ad it closed directly, so the replay closes it at the same frame.
+bool NotingAdClose(Engine& engine, SessionRecorder* recorder, const std::function<bool()>& feed);
 
 }  // namespace bw
