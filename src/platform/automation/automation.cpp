@@ -19,7 +19,6 @@
 namespace bw {
 
 namespace {
-constexpr float kFrame = 1.0f / 60.0f;
 
 // A plain decimal number: an optional sign, digits with an optional point, an
 // optional exponent. No hexadecimal, no "inf" or "nan", nothing after it.
