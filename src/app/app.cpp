@@ -3,9 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
 #include "app/autoplay.h"
 #include "app/bench_report.h"
@@ -15,6 +12,7 @@
 #include "platform/automation/recorder.h"
 #include "platform/components.h"
 #include "platform/content/content.h"
+#include "platform/core/files.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/sdl/window.h"
@@ -144,18 +142,12 @@ int RunApp(const Options& given) {
     const bool scripted = options.headless && options.script && !options.autoplay && !options.check;
     if (scripted) {
         std::string label = *options.script == "-" ? "standard input" : *options.script;
-        std::ostringstream text;
         if (*options.script == "-") {
-            text << std::cin.rdbuf();
-        } else {
-            std::ifstream in(*options.script, std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "ballworks: cannot read script %s\n", options.script->c_str());
-                return 2;
-            }
-            text << in.rdbuf();
+            ReadAll(stdin, scriptText);
+        } else if (!ReadFile(*options.script, scriptText)) {
+            std::fprintf(stderr, "ballworks: cannot read script %s\n", options.script->c_str());
+            return 2;
         }
-        scriptText = text.str();
         std::string error;
         if (!ApplyRecordedOptions(scriptText, label, options, error)) {
             std::fprintf(stderr, "ballworks: %s\n", error.c_str());
@@ -206,12 +198,12 @@ int RunApp(const Options& given) {
     std::unique_ptr<SessionRecorder> recorder;
     if (options.record) recorder = std::make_unique<SessionRecorder>(engine, RecordedOptions(options));
     auto saved = [&](int code) {
-        if (recorder && !SaveRecording(*recorder, *options.record, std::cerr) && code == 0) code = 2;
+        if (recorder && !SaveRecording(*recorder, *options.record, stderr) && code == 0) code = 2;
         return code;
     };
 
     if (options.autoplay && options.headless)
-        return saved(RunAutoplayHeadless(engine, options.colour, std::cout, std::cerr, options.frameTime,
+        return saved(RunAutoplayHeadless(engine, options.colour, stdout, stderr, options.frameTime,
                                          recorder.get()));
 
     if (options.headless && !options.script && options.frames > 0) return saved(RunFramesHeadless(engine, options));
@@ -231,10 +223,10 @@ int RunApp(const Options& given) {
             std::fprintf(stderr, "ballworks: %s\n", error.c_str());
             return 2;
         }
-        int code = RunScriptHeadless(engine, player, std::cout, std::cerr, recorder.get());
+        int code = RunScriptHeadless(engine, player, stdout, stderr, recorder.get());
         // A session that ended by quitting still shows the state it ended in.
         if (code == 0 && scriptText.rfind(kRecordingMagic, 0) == 0)
-            code = FinishAfterQuit(engine, player, std::cout, std::cerr);
+            code = FinishAfterQuit(engine, player, stdout, stderr);
         return saved(code);
     }
 
@@ -254,7 +246,7 @@ int RunApp(const Options& given) {
         };
     std::function<bool(Engine&)> feed;
     // The attract mode: the game plays itself in real time, over and over.
-    Autoplay attract(options.colour, true, std::cout);
+    Autoplay attract(options.colour, true, stdout);
     if (options.autoplay)
         feed = [&attract, &recorder](Engine& e) {
             if (NotingAdClose(e, recorder.get(), [&] { return attract.BeforeFrame(e); })) return true;
@@ -263,7 +255,7 @@ int RunApp(const Options& given) {
         };
     if (recorder)
         w.reportKey = [&] {
-            if (SaveRecording(*recorder, *options.record, std::cerr))
+            if (SaveRecording(*recorder, *options.record, stderr))
                 std::fprintf(stderr, "ballworks: session recorded in %s (%ld frames)\n", options.record->c_str(),
                              recorder->frames());
         };

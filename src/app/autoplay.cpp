@@ -1,8 +1,6 @@
 #include "app/autoplay.h"
 
 #include <cstdio>
-#include <ostream>
-#include <sstream>
 
 #include "platform/automation/automation.h"
 #include "platform/automation/recorder.h"
@@ -18,7 +16,7 @@ std::string Seconds(double t) {
 }
 }  // namespace
 
-Autoplay::Autoplay(std::string colour, bool loop, std::ostream& out)
+Autoplay::Autoplay(std::string colour, bool loop, TextOut out)
     : colour_(std::move(colour)), loop_(loop), out_(out) {}
 
 Autoplay::~Autoplay() = default;
@@ -125,8 +123,9 @@ bool Autoplay::BeforeFrame(Engine& engine) {
         if (next && nextSeenAt_ < 0) {
             nextSeenAt_ = engine.time().time;
             ++levelsFinished_;
-            out_ << "level " << scene_ << " (" << name << ") finished at " << Seconds(engine.time().time) << " s"
-                 << std::endl;
+            out_.Write("level " + std::to_string(scene_) + " (" + name + ") finished at " +
+                       Seconds(engine.time().time) + " s\n");
+            out_.Flush();
         }
         if (nextSeenAt_ < 0) {
             if (inScene > kLevelTimeLimit)
@@ -153,19 +152,19 @@ bool Autoplay::BeforeFrame(Engine& engine) {
     return false;
 }
 
-int RunAutoplayHeadless(Engine& engine, const std::string& colour, std::ostream& out, std::ostream& err,
+int RunAutoplayHeadless(Engine& engine, const std::string& colour, TextOut out, TextOut err,
                         float frameLength, SessionRecorder* recorder) {
     Autoplay autoplay(colour, false, out);
     autoplay.frameLength = frameLength;
     while (!engine.settings().quit && NotingAdClose(engine, recorder, [&] { return autoplay.BeforeFrame(engine); }))
         engine.Frame(frameLength);
-    out.flush();
+    out.Flush();
     if (autoplay.failed()) {
-        err << "ballworks: autoplay: " << autoplay.error() << "\n";
+        err.Write("ballworks: autoplay: " + autoplay.error() + "\n");
         return 1;
     }
     if (!autoplay.done()) {
-        err << "ballworks: autoplay: the game quit before the last level was finished\n";
+        err.Write("ballworks: autoplay: the game quit before the last level was finished\n");
         return 1;
     }
     return 0;

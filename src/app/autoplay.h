@@ -4,9 +4,10 @@
 // in a window it is an attract mode that starts over at the main menu.
 #pragma once
 
-#include <iosfwd>
 #include <memory>
 #include <string>
+
+#include "platform/core/text_out.h"
 
 namespace bw {
 
@@ -28,7 +29,7 @@ public:
 
     // `loop`: start over when the game is back at the main menu (attract mode);
     // otherwise the autoplay is done there. Finished levels are reported on `out`.
-    Autoplay(std::string colour, bool loop, std::ostream& out);
+    Autoplay(std::string colour, bool loop, TextOut out);
     ~Autoplay();
 
     // Before each frame: feeds this frame's input. False when done or failed.
@@ -46,7 +47,7 @@ private:
     enum class Phase { Menu, Level, Leaving, Done, Failed };
     std::string colour_;
     bool loop_;
-    std::ostream& out_;
+    TextOut out_;
     Phase phase_ = Phase::Menu;
     std::string error_;
     int scene_ = -1;
@@ -68,7 +69,7 @@ private:
 // Plays the game through headless on the fixed clock, noting on `recorder` (if
 // any) the full-screen ads it closes. 0 when every level was finished; 1 with a
 // message on `err` when one was not.
-int RunAutoplayHeadless(Engine& engine, const std::string& colour, std::ostream& out, std::ostream& err,
+int RunAutoplayHeadless(Engine& engine, const std::string& colour, TextOut out, TextOut err,
                         float frameLength = 1.0f / 60.0f, SessionRecorder* recorder = nullptr);
 
 }  // namespace bw

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <numeric>
-#include <sstream>
+#include <string_view>
+
+#include "platform/core/files.h"
 
 #if defined(__unix__)
 #include <sys/resource.h>
@@ -27,14 +28,20 @@ double NowSinceEpoch() {
 #if defined(__linux__)
 // Field 22 of /proc/self/stat: clock ticks from boot to the start of the process.
 double KernelStartSeconds() {
-    std::ifstream in("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    ReadFile("/proc/self/stat", text);
     size_t close = text.rfind(')');  // the command name may hold spaces
     if (close == std::string::npos) return -1;
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    for (int i = 3; i <= 22 && rest >> field; ++i)
-        if (i == 22) return std::strtod(field.c_str(), nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    // The fields after it, from the third, separated by blanks.
+    size_t at = close + 2;
+    for (int i = 3; i <= 22; ++i) {
+        at = text.find_first_not_of(" \t\n\v\f\r", at);
+        if (at == std::string::npos) break;
+        size_t end = std::min(text.find_first_of(" \t\n\v\f\r", at), text.size());
+        if (i == 22)
+            return std::strtod(text.substr(at, end - at).c_str(), nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        at = end;
+    }
     return -1;
 }
 double UptimeSeconds() {
@@ -70,15 +77,20 @@ double PeakResidentMegabytes() {
 #if defined(__linux__)
     // The high-water mark of this program's own memory. (getrusage's figure
     // carries over the launcher's from before exec, so it is the fallback.)
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmHWM:") {
-            double kb = 0;
-            if (status >> kb) return kb / 1024.0;
-            break;
-        }
-        status.ignore(1 << 12, '\n');
+    std::string status;
+    ReadFile("/proc/self/status", status);
+    for (size_t at = 0; at < status.size();) {
+        size_t eol = std::min(status.find('\n', at), status.size());
+        std::string_view line(status.data() + at, eol - at);
+        at = eol + 1;
+        line.remove_prefix(std::min(line.find_first_not_of(" \t\v\f\r"), line.size()));
+        const std::string_view key = line.substr(0, line.find_first_of(" \t\v\f\r"));
+        if (key != "VmHWM:") continue;
+        const std::string rest(line.substr(key.size()));
+        char* end = nullptr;
+        double kb = std::strtod(rest.c_str(), &end);
+        if (end != rest.c_str()) return kb / 1024.0;
+        break;
     }
 #endif
 #if defined(__unix__)
@@ -112,13 +124,11 @@ std::string BenchReport::Line() const {
 }
 
 bool BenchReport::Write(const std::string& path, std::string& error) const {
-    std::ofstream line(path);
-    line << Line() << "\n";
-    std::ofstream csv(path + ".frames.csv");
-    csv << "frame,ms,step_ms\n";
+    const bool line = WriteFile(path, Line() + "\n");
+    std::string csv = "frame,ms,step_ms\n";
     for (size_t i = 0; i < frames_.size(); ++i)
-        csv << i << ',' << Fixed(frames_[i] * 1000, 4) << ',' << Fixed(steps_[i] * 1000, 4) << '\n';
-    if (!line || !csv) {
+        csv += std::to_string(i) + ',' + Fixed(frames_[i] * 1000, 4) + ',' + Fixed(steps_[i] * 1000, 4) + '\n';
+    if (!WriteFile(path + ".frames.csv", csv) || !line) {
         error = "cannot write the benchmark figures to " + path;
         return false;
     }

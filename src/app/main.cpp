@@ -1,8 +1,6 @@
 // Ballworks: picks the window or the headless backend and runs the game.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 
 #include "app.h"
 #include "options.h"

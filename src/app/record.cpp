@@ -1,8 +1,6 @@
 #include "app/record.h"
 
 #include <cstdio>
-#include <ostream>
-#include <sstream>
 #include <vector>
 
 #include "app/autoplay.h"
@@ -64,9 +62,13 @@ std::string RecordedOptions(const Options& o) {
 bool ApplyRecordedOptions(const std::string& script, const std::string& label, Options& options,
                           std::string& error) {
     if (script.rfind(kRecordingMagic, 0) != 0) return true;
-    std::istringstream in(script);
     std::string raw;
-    for (int line = 1; std::getline(in, raw); ++line) {
+    // Line by line; the last may have no newline.
+    int line = 1;
+    for (size_t at = 0, eol = 0; at < script.size(); at = eol + 1, ++line) {
+        eol = script.find('\n', at);
+        if (eol == std::string::npos) eol = script.size();
+        raw.assign(script, at, eol - at);
         if (raw.rfind("#", 0) != 0) break;  // the options are in the header of comments
         if (raw.rfind(kOptionsLine, 0) != 0) continue;
         auto bad = [&](const std::string& why) {
@@ -102,20 +104,20 @@ bool ApplyRecordedOptions(const std::string& script, const std::string& label, O
     return true;
 }
 
-int FinishAfterQuit(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err) {
+int FinishAfterQuit(Engine& engine, ScriptPlayer& player, TextOut out, TextOut err) {
     if (!engine.settings().quit || player.finished()) return 0;
     std::string error;
     player.BeforeFrame(engine, out, error);
-    out.flush();
+    out.Flush();
     if (error.empty()) return 0;
-    err << "ballworks: " << error << "\n";
+    err.Write("ballworks: " + error + "\n");
     return 2;
 }
 
-bool SaveRecording(const SessionRecorder& recorder, const std::string& path, std::ostream& err) {
+bool SaveRecording(const SessionRecorder& recorder, const std::string& path, TextOut err) {
     std::string error;
     if (recorder.Write(path, error)) return true;
-    err << "ballworks: " << error << "\n";
+    err.Write("ballworks: " + error + "\n");
     return false;
 }
 

@@ -2,10 +2,10 @@
 // recording carries, and the headless loops that record.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 
 #include "options.h"
+#include "platform/core/text_out.h"
 
 namespace bw {
 
@@ -25,9 +25,9 @@ bool ApplyRecordedOptions(const std::string& script, const std::string& label, O
 
 // A recording replayed up to a frame where the game quit: the instant lines
 // after that frame still run (its final dump). Returns the exit code.
-int FinishAfterQuit(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err);
+int FinishAfterQuit(Engine& engine, ScriptPlayer& player, TextOut out, TextOut err);
 
 // Writes the recording where --record asked; false with a message on `err`.
-bool SaveRecording(const SessionRecorder& recorder, const std::string& path, std::ostream& err);
+bool SaveRecording(const SessionRecorder& recorder, const std::string& path, TextOut err);
 
 }  // namespace bw

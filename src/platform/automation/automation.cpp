@@ -1,9 +1,11 @@
 #include "platform/automation/automation.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <istream>
-#include <ostream>
-#include <sstream>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/automation/dump.h"
 #include "platform/automation/recorder.h"
@@ -56,9 +58,47 @@ bool ParseNumber(const std::string& tok, float& v) {
     return true;
 }
 
-bool ParseNumbers(std::istringstream& in, size_t need, size_t optional, std::vector<double>& out) {
+// The rest of a script line, read a word at a time: blanks (space, tab, and the
+// other white space of the C locale) separate the words.
+struct LineReader {
+    std::string_view rest;
+
+    static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+    void SkipBlanks() {
+        size_t i = 0;
+        while (i < rest.size() && Blank(rest[i])) ++i;
+        rest.remove_prefix(i);
+    }
+    bool AtEnd() {
+        SkipBlanks();
+        return rest.empty();
+    }
+    // The next word into `w`; false, `w` untouched, when the line has no more.
+    bool Word(std::string& w) {
+        if (AtEnd()) return false;
+        size_t n = 0;
+        while (n < rest.size() && !Blank(rest[n])) ++n;
+        w.assign(rest.substr(0, n));
+        rest.remove_prefix(n);
+        return true;
+    }
+    // Whether another word follows (it is read and dropped).
+    bool More() {
+        std::string w;
+        return Word(w);
+    }
+    // All that is left after the blanks before it.
+    std::string Rest() {
+        SkipBlanks();
+        std::string r(rest);
+        rest = {};
+        return r;
+    }
+};
+
+bool ParseNumbers(LineReader& in, size_t need, size_t optional, std::vector<double>& out) {
     std::string tok;
-    while (in >> tok) {
+    while (in.Word(tok)) {
         double v = 0;
         if (!ParseNumber(tok, v)) return false;
         out.push_back(v);
@@ -81,19 +121,18 @@ std::string ShowNumber(double v) {
 }
 
 // The words of a line: blanks separate them, "double quotes" hold a name with spaces.
-bool Words(std::istringstream& in, std::vector<std::string>& out) {
-    in >> std::ws;
-    while (in.peek() != std::char_traits<char>::eof()) {
+bool Words(LineReader& in, std::vector<std::string>& out) {
+    while (!in.AtEnd()) {
         std::string w;
-        if (in.peek() == '"') {
-            in.get();
-            std::getline(in, w, '"');
-            if (in.eof()) return false;  // no closing quote
+        if (in.rest.front() == '"') {
+            const size_t close = in.rest.find('"', 1);
+            if (close == std::string_view::npos) return false;  // no closing quote
+            w.assign(in.rest.substr(1, close - 1));
+            in.rest.remove_prefix(close + 1);
         } else {
-            in >> w;
+            in.Word(w);
         }
         out.push_back(w);
-        in >> std::ws;
     }
     return true;
 }
@@ -129,11 +168,6 @@ bool ParsePoints(const std::vector<std::string>& words, size_t points, size_t tr
 }  // namespace
 
 bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
-    std::istringstream in(text);
-    return Load(in, error);
-}
-
-bool ScriptPlayer::Load(std::istream& in, std::string& error) {
     steps_.clear();
     step_ = 0;
     frameInStep_ = 0;
@@ -143,14 +177,19 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
     bool recording = false, ended = false;
     std::uint64_t sum = RecordingChecksum("");
     long recordedFrames = 0;
-    while (std::getline(in, raw)) {
+    // Lines end at a newline; the last one may have none.
+    for (size_t at = 0; at < text.size();) {
+        size_t eol = text.find('\n', at);
+        if (eol == std::string::npos) eol = text.size();
+        raw.assign(text, at, eol - at);
+        at = eol + 1;
         ++line;
         if (line == 1 && raw.rfind(kRecordingMagic, 0) == 0) recording = true;
         const std::string original = raw;
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
-        std::istringstream ls(raw);
+        LineReader ls{raw};
         std::string cmd;
-        bool blank = !(ls >> cmd);
+        bool blank = !ls.Word(cmd);
         auto bad = [&](const std::string& usage) {
             error = label + " line " + std::to_string(line) + ": " + usage;
             return false;
@@ -191,7 +230,7 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
             recordedFrames += s.frames;
         } else if (cmd == "pointer") {
             std::string what;
-            ls >> what;
+            ls.Word(what);
             if ((what != "down" && what != "move" && what != "up") || !ParseNumbers(ls, 2, 0, s.numbers) ||
                 std::fabs(s.numbers[0]) > limits::kMaxScriptCoordinate ||
                 std::fabs(s.numbers[1]) > limits::kMaxScriptCoordinate)
@@ -204,18 +243,19 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
                 return bad("usage: screen WIDTH HEIGHT (whole pixels, 1 to 16384)");
             s.op = Op::Screen;
         } else if (cmd == "pause") {
-            std::string what, extra;
-            ls >> what;
-            if ((what != "on" && what != "off") || (ls >> extra)) return bad("usage: pause on | pause off");
+            std::string what;
+            ls.Word(what);
+            if ((what != "on" && what != "off") || ls.More()) return bad("usage: pause on | pause off");
             s.op = Op::Pause;
             s.text = what;
         } else if (cmd == "end") {
             if (!recording) return bad("end: only a recording (made with --record) has an end line");
-            std::string frames, check, extra;
-            ls >> frames >> check;
+            std::string frames, check;
+            ls.Word(frames);
+            ls.Word(check);
             char expected[32];
             std::snprintf(expected, sizeof expected, "%016llx", static_cast<unsigned long long>(sum));
-            if (check.empty() || (ls >> extra)) return bad("usage: end FRAMES CHECKSUM");
+            if (check.empty() || ls.More()) return bad("usage: end FRAMES CHECKSUM");
             if (check != expected)
                 return bad("the recording was changed after it was made: its checksum does not match the lines above");
             if (frames != std::to_string(recordedFrames))
@@ -231,8 +271,7 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
                 return bad((cmd == "move" ? "usage: move X Y" : "usage: " + cmd + " X Y | " + cmd + " NAME") + kWithin);
             s.op = cmd == "tap" ? Op::Tap : cmd == "press" ? Op::Press : Op::Move;
         } else if (cmd == "release") {
-            std::string extra;
-            if (ls >> extra) return bad("usage: release");
+            if (ls.More()) return bad("usage: release");
             s.op = Op::Release;
         } else if (cmd == "drag") {
             std::vector<std::string> words;
@@ -242,25 +281,24 @@ bool ScriptPlayer::Load(std::istream& in, std::string& error) {
             if (s.numbers[0] < 0 || s.numbers[0] > limits::kMaxScriptSeconds) return bad("drag: SECONDS" + anHour);
             s.op = Op::Drag;
         } else if (cmd == "click" || cmd == "shot") {
-            std::getline(ls >> std::ws, s.text);
+            s.text = ls.Rest();
             while (!s.text.empty() && std::isspace(static_cast<unsigned char>(s.text.back()))) s.text.pop_back();
             if (s.text.empty()) return bad(cmd == "click" ? "usage: click NAME" : "usage: shot FILE");
             s.op = cmd == "click" ? Op::Click : Op::Shot;
         } else if (cmd == "key") {
             std::string dir;
-            ls >> dir;
+            ls.Word(dir);
             if ((dir != "down" && dir != "up") || !one(0, static_cast<double>(limits::kMaxKeyCode), true))
                 return bad("usage: key down CODE | key up CODE (a key code, 0 to " +
                            std::to_string(limits::kMaxKeyCode) + ")");
             s.op = dir == "down" ? Op::KeyDown : Op::KeyUp;
         } else if (cmd == "ad") {
-            std::string what, extra;
-            ls >> what;
-            if (what != "close" || (ls >> extra)) return bad("usage: ad close");
+            std::string what;
+            ls.Word(what);
+            if (what != "close" || ls.More()) return bad("usage: ad close");
             s.op = Op::AdClose;
         } else if (cmd == "dump") {
-            std::string extra;
-            if (ls >> extra) return bad("usage: dump");
+            if (ls.More()) return bad("usage: dump");
             s.op = Op::Dump;
         } else {
             return bad("unknown command '" + Shown(cmd) + "'");
@@ -307,7 +345,7 @@ bool ScriptPlayer::Aim(Engine& engine, const ScriptTarget& t, Vec2& world, std::
     return false;
 }
 
-bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& error) {
+bool ScriptPlayer::BeforeFrame(Engine& engine, TextOut out, std::string& error) {
     Input& in = engine.input();
     frameTime_ = frameLength;
     while (step_ < steps_.size()) {
@@ -326,7 +364,7 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
         std::string why;
         switch (s.op) {
         case Op::Dump:
-            out << DumpState(engine).dump() << "\n";
+            out.Write(DumpState(engine).dump() + "\n");
             next();
             continue;
         case Op::Shot: {
@@ -459,16 +497,16 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, std::ostream& out, std::string& e
     return false;
 }
 
-int RunScriptHeadless(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err,
+int RunScriptHeadless(Engine& engine, ScriptPlayer& player, TextOut out, TextOut err,
                       SessionRecorder* recorder) {
     std::string error;
     while (!engine.settings().quit) {
         if (!NotingAdClose(engine, recorder, [&] { return player.BeforeFrame(engine, out, error); })) break;
         engine.Frame(player.frameTime());
     }
-    out.flush();
+    out.Flush();
     if (!error.empty()) {
-        err << "ballworks: " << error << "\n";
+        err.Write("ballworks: " + error + "\n");
         return 2;
     }
     return 0;

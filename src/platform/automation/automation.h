@@ -32,11 +32,11 @@
 #pragma once
 
 #include <functional>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/text_out.h"
 
 namespace bw {
 
@@ -56,13 +56,12 @@ public:
     using ShotFn = std::function<bool(const std::string& path, std::string& error)>;
 
     // Parses the whole script; false with "line N: ..." in `error` for the first bad line.
-    bool Load(std::istream& in, std::string& error);
     bool LoadText(const std::string& text, std::string& error);
 
     // Before each frame: runs the instant commands and queues this frame's input.
     // False when the script has ended (nothing more to run). Sets `error` on a
     // command that cannot be carried out.
-    bool BeforeFrame(Engine& engine, std::ostream& out, std::string& error);
+    bool BeforeFrame(Engine& engine, TextOut out, std::string& error);
     bool finished() const { return step_ >= steps_.size(); }
     // The length of the frame BeforeFrame has just prepared: 1/60 s unless a
     // `step` line asks for another. Headless runs use it; a window keeps real time.
@@ -101,7 +100,7 @@ private:
 // Runs a whole script headless with a fixed 1/60 s frame, noting on `recorder`
 // (if any) the full-screen ads it closes. Returns the exit code: 0 when it ran
 // to its end (or the game quit), 2 on a bad line.
-int RunScriptHeadless(Engine& engine, ScriptPlayer& player, std::ostream& out, std::ostream& err,
+int RunScriptHeadless(Engine& engine, ScriptPlayer& player, TextOut out, TextOut err,
                       SessionRecorder* recorder = nullptr);
 
 }  // namespace bw

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/automation/dump.h"
+#include "platform/core/files.h"
 #include "platform/engine.h"
 
 namespace bw {
@@ -102,10 +102,7 @@ std::string SessionRecorder::Text() const {
 
 bool SessionRecorder::Write(const std::string& path, std::string& error) const {
     auto put = [&error](const std::string& file, const std::string& text) {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
+        if (!WriteFile(file, text)) {
             error = "cannot write the recording " + file;
             return false;
         }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <limits>
 #include <set>
-#include <sstream>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/assets.h"
@@ -237,9 +236,12 @@ private:
 // Finds "Root/Child/Grandchild" among the roots of one file.
 GameObject* FindPath(const std::vector<GameObject*>& roots, const std::string& path) {
     std::vector<std::string> parts;
-    std::stringstream ss(path);
-    std::string part;
-    while (std::getline(ss, part, '/')) parts.push_back(part);
+    for (size_t at = 0; at < path.size();) {
+        size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        parts.push_back(path.substr(at, slash - at));
+        at = slash + 1;
+    }
     if (parts.empty()) return nullptr;
     GameObject* cur = nullptr;
     for (GameObject* r : roots)

@@ -5,22 +5,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/files.h"
 
 namespace bw {
 
 Assets::Assets(std::string contentDir) : dir_(std::move(contentDir)) {}
 
 std::optional<std::string> Assets::ReadText(const std::string& relativePath) const {
-    std::ifstream in(dir_ + "/" + relativePath, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text;
+    if (!ReadFile(dir_ + "/" + relativePath, text)) return std::nullopt;
+    return text;
 }
 
 // Opening a file costs a phone's browser a good deal (a miss most of all), and
@@ -30,10 +28,7 @@ std::optional<std::string> Assets::ReadText(const std::string& relativePath) con
 bool Assets::Exists(const std::string& relativePath) const {
     if (auto it = exists_.find(relativePath); it != exists_.end()) return it->second;
     bool here = false;
-    if (Listed(relativePath) || coming_.count(relativePath)) {
-        std::ifstream in(dir_ + "/" + relativePath, std::ios::binary);
-        here = static_cast<bool>(in);
-    }
+    if (Listed(relativePath) || coming_.count(relativePath)) here = CanOpen(dir_ + "/" + relativePath);
     if (here || (laterLoaded_ && !coming_.count(relativePath))) exists_.emplace(relativePath, here);
     return here;
 }
@@ -240,7 +235,7 @@ const ClipAsset* Assets::FindClip(const std::string& name) {
     for (const char* ext : {".ogg", ".wav"}) {
         std::string path = dir_ + "/sounds/" + name + ext;
         const FileFacts* known = Facts("sounds/" + name + ext);
-        if (!known && (!Listed(std::string("sounds/") + name + ext) || !std::ifstream(path, std::ios::binary))) continue;
+        if (!known && (!Listed(std::string("sounds/") + name + ext) || !CanOpen(path))) continue;
         auto clip = std::make_unique<ClipAsset>();
         clip->name = name;
         clip->path = path;
@@ -291,15 +286,10 @@ float OggLength(const std::vector<unsigned char>& d) {
 }  // namespace
 
 float ReadClipLength(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return 0;
-    const std::streamoff size = in.tellg();
-    if (size < 16) return 0;
     // Read in one go (a phone's browser reads the music at start-up; byte by
     // byte that costs more than the picture of the menu).
-    std::vector<unsigned char> d(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(d.data()), size)) return 0;
+    std::vector<unsigned char> d;
+    if (!ReadFile(path, d) || d.size() < 16) return 0;
     if (std::memcmp(d.data(), "RIFF", 4) == 0) return WavLength(d);
     if (std::memcmp(d.data(), "OggS", 4) == 0) return OggLength(d);
     return 0;
