@@ -4,63 +4,87 @@
 #include "platform/sdl/browser_pictures.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include <SDL.h>
 #include <emscripten.h>
 
-#include "platform/render/picture_plan.h"
-
 // The page's side: a file of the game's file system handed to
-// createImageBitmap (decoded off the page's thread, colours as stored), then
-// read back a band of rows at a time through a small canvas.
+// createImageBitmap (decoded off the page's thread, its colours as stored and
+// multiplied by their alpha), a big picture then cut into bands of rows, and
+// each bitmap handed straight to the texture SDL made for it, on the page's
+// own WebGL context: no pixels are read back or copied through the game.
 // clang-format off
-EM_JS(int, bw_picture_start, (const char* path), {
-  if (typeof createImageBitmap !== 'function' || typeof OffscreenCanvas !== 'function') return -1;
+EM_JS(int, bw_picture_start, (const char* path, int bandPixels), {
+  if (typeof createImageBitmap !== 'function' || typeof GLctx === 'undefined' || !GLctx) return -1;
   var bytes;
   try { bytes = FS.readFile(UTF8ToString(path)); } catch (e) { return -1; }
   var all = Module['bwPictures'] || (Module['bwPictures'] = { next: 1, jobs: {} });
   var id = all.next++;
-  var job = all.jobs[id] = { state: 0, bitmap: null, canvas: null, context: null };
-  createImageBitmap(new Blob([bytes], { type: 'image/png' }), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' })
-    .then(function (b) { if (all.jobs[id]) { job.bitmap = b; job.state = 1; } else b.close(); },
-          function () { job.state = -1; });
+  var job = all.jobs[id] = { state: 0, width: 0, height: 0, bands: [] };
+  var how = { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' };
+  var failed = function () { job.state = -1; };
+  createImageBitmap(new Blob([bytes], { type: 'image/png' }), how).then(function (b) {
+    if (!all.jobs[id]) { b.close(); return; }
+    job.width = b.width;
+    job.height = b.height;
+    var rows = Math.max(8, Math.floor(bandPixels / Math.max(1, b.width)));
+    if (b.height <= rows) {
+      job.bands = [{ y: 0, bitmap: b }];
+      job.state = 1;
+      return;
+    }
+    // Cut from the decoded picture, not decoded again.
+    var cuts = [];
+    for (var y = 0; y < b.height; y += rows)
+      cuts.push(createImageBitmap(b, 0, y, b.width, Math.min(rows, b.height - y), how).then(
+        function (y) { return function (c) { return { y: y, bitmap: c }; }; }(y)));
+    Promise.all(cuts).then(function (bands) {
+      b.close();
+      if (!all.jobs[id]) { bands.forEach(function (band) { band.bitmap.close(); }); return; }
+      job.bands = bands;
+      job.state = 1;
+    }, function () { b.close(); failed(); });
+  }, failed);
   return id;
 });
 
-// 0 while decoding, 1 when decoded (with its size), -1 when it cannot be.
-EM_JS(int, bw_picture_state, (int id, int* width, int* height), {
+// 0 while decoding, 1 when decoded (with its size and how many bands it
+// comes up in), -1 when it cannot be.
+EM_JS(int, bw_picture_state, (int id, int* width, int* height, int* bands), {
   var job = Module['bwPictures'] && Module['bwPictures'].jobs[id];
   if (!job || job.state < 0) return -1;
   if (job.state === 0) return 0;
-  HEAP32[width >> 2] = job.bitmap.width;
-  HEAP32[height >> 2] = job.bitmap.height;
+  HEAP32[width >> 2] = job.width;
+  HEAP32[height >> 2] = job.height;
+  HEAP32[bands >> 2] = job.bands.length;
   return 1;
 });
 
-// Copies rows [y, y + rows) as RGBA into `out` (width * 4 bytes a row).
-EM_JS(int, bw_picture_read, (int id, int y, int rows, unsigned char* out), {
+// Puts band `band` into the texture bound now (its rows where they belong),
+// letting go of the band's bitmap. 0 when it could not.
+EM_JS(int, bw_picture_upload, (int id, int band), {
   var job = Module['bwPictures'] && Module['bwPictures'].jobs[id];
-  if (!job || !job.bitmap) return 0;
-  var w = job.bitmap.width;
-  if (!job.canvas || job.canvas.height < rows) {
-    job.canvas = new OffscreenCanvas(w, rows);
-    job.context = job.canvas.getContext('2d', { willReadFrequently: true });
-    if (!job.context) return 0;
-    job.context.globalCompositeOperation = 'copy';
-    job.context.imageSmoothingEnabled = false;
-  }
-  job.context.drawImage(job.bitmap, 0, y, w, rows, 0, 0, w, rows);
-  var data = job.context.getImageData(0, 0, w, rows).data;
-  HEAPU8.set(data, out);
-  return 1;
+  var b = job && job.bands[band];
+  if (!b || !b.bitmap || !GLctx) return 0;
+  var gl = GLctx;
+  // The bitmap is multiplied by its alpha already: it goes up as it is.
+  gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+  gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
+  gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+  var ok = 1;
+  try { gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, b.y, gl.RGBA, gl.UNSIGNED_BYTE, b.bitmap); } catch (e) { ok = 0; }
+  gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+  gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.BROWSER_DEFAULT_WEBGL);
+  b.bitmap.close();
+  b.bitmap = null;
+  return ok;
 });
 
 EM_JS(void, bw_picture_drop, (int id), {
   var all = Module['bwPictures'];
   var job = all && all.jobs[id];
   if (!job) return;
-  if (job.bitmap) job.bitmap.close();
+  job.bands.forEach(function (b) { if (b.bitmap) b.bitmap.close(); });
   delete all.jobs[id];
 });
 // clang-format on
@@ -69,21 +93,24 @@ namespace bw {
 
 namespace {
 
-constexpr int kDecodingAtOnce = 8;  // the browser decodes them side by side, off the page's thread
-constexpr int kBandPixels = 1 << 18;  // a band of rows read or uploaded in one slice
+constexpr int kDecodingAtOnce = 8;    // the browser decodes them side by side, off the page's thread
+constexpr int kBandPixels = 1 << 18;  // a bigger picture goes up in bands of rows, one a slice
+
+// Colours multiplied by their alpha are drawn over what is there as they are.
+SDL_BlendMode PremultipliedBlend() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
 
 }  // namespace
 
 struct BrowserPictures::Job {
-    enum State { kQueued, kDecoding, kReading, kBleeding, kUploading };
+    enum State { kQueued, kDecoding, kUploading };
     std::string path;
     State state = kQueued;
     int id = 0;
-    int width = 0, height = 0, row = 0;
-    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0, bands = 0, band = 0;
     SDL_Texture* texture = nullptr;
-
-    int Band() const { return std::max(8, kBandPixels / std::max(1, width)); }
 };
 
 BrowserPictures::BrowserPictures(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -95,8 +122,13 @@ BrowserPictures::~BrowserPictures() {
     }
 }
 
+bool BrowserPictures::Premultiplied(SDL_Texture* texture) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    return texture && SDL_GetTextureBlendMode(texture, &mode) == 0 && mode == PremultipliedBlend();
+}
+
 bool BrowserPictures::Available() {
-    return EM_ASM_INT({ return typeof createImageBitmap === 'function' && typeof OffscreenCanvas === 'function'; }) != 0;
+    return EM_ASM_INT({ return typeof createImageBitmap === 'function' && typeof GLctx !== 'undefined' && !!GLctx; }) != 0;
 }
 
 void BrowserPictures::Add(const std::vector<std::string>& paths) {
@@ -137,6 +169,10 @@ void BrowserPictures::Drop(const std::string& path) {
 
 bool BrowserPictures::Advance(Job& j, std::vector<Finished>& done) {
     auto fail = [&](const std::string& why) {
+        if (j.id > 0) bw_picture_drop(j.id);
+        j.id = 0;
+        if (j.texture) SDL_DestroyTexture(j.texture);
+        j.texture = nullptr;
         done.push_back({j.path, nullptr, why});
         j.path.clear();  // finished: taken out below
         return true;
@@ -146,44 +182,33 @@ bool BrowserPictures::Advance(Job& j, std::vector<Finished>& done) {
         int decoding = 0;
         for (auto& k : jobs_) decoding += k->state == Job::kDecoding;
         if (decoding >= kDecodingAtOnce) return false;
-        j.id = bw_picture_start(j.path.c_str());
+        j.id = bw_picture_start(j.path.c_str(), kBandPixels);
         if (j.id <= 0) return fail("the browser cannot decode it");
         j.state = Job::kDecoding;
         return true;
     }
     case Job::kDecoding: {
-        int state = bw_picture_state(j.id, &j.width, &j.height);
+        int state = bw_picture_state(j.id, &j.width, &j.height, &j.bands);
         if (state == 0) return false;
-        if (state < 0 || j.width <= 0 || j.height <= 0) return fail("not a picture the browser can read");
-        j.pixels.resize(static_cast<size_t>(j.width) * static_cast<size_t>(j.height) * 4);
-        j.state = Job::kReading;
-        return true;
-    }
-    case Job::kReading: {
-        int rows = std::min(j.Band(), j.height - j.row);
-        if (!bw_picture_read(j.id, j.row, rows, j.pixels.data() + static_cast<size_t>(j.row) * j.width * 4))
-            return fail("the browser lent no canvas to read it with");
-        j.row += rows;
-        if (j.row >= j.height) {
-            bw_picture_drop(j.id);
-            j.id = 0;
-            j.state = Job::kBleeding;
-        }
-        return true;
-    }
-    case Job::kBleeding:
-        BleedEdges(j.pixels.data(), j.width, j.height, j.width * 4);
+        if (state < 0 || j.width <= 0 || j.height <= 0 || j.bands <= 0) return fail("not a picture the browser can read");
         j.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, j.width, j.height);
         if (!j.texture) return fail(SDL_GetError());
-        j.row = 0;
+        // Its colours come multiplied by their alpha, so smooth scaling blends
+        // an edge with nothing rather than with the black of its clear pixels.
+        if (SDL_SetTextureBlendMode(j.texture, PremultipliedBlend()) != 0) return fail(SDL_GetError());
+        SDL_SetTextureScaleMode(j.texture, SDL_ScaleModeLinear);
+        j.band = 0;
         j.state = Job::kUploading;
         return true;
+    }
     case Job::kUploading: {
-        int rows = std::min(j.Band(), j.height - j.row);
-        SDL_Rect band{0, j.row, j.width, rows};
-        SDL_UpdateTexture(j.texture, &band, j.pixels.data() + static_cast<size_t>(j.row) * j.width * 4, j.width * 4);
-        j.row += rows;
-        if (j.row >= j.height) {
+        if (SDL_GL_BindTexture(j.texture, nullptr, nullptr) != 0) return fail(SDL_GetError());
+        const int ok = bw_picture_upload(j.id, j.band);
+        SDL_GL_UnbindTexture(j.texture);
+        if (!ok) return fail("the browser could not put it into a texture");
+        if (++j.band >= j.bands) {
+            bw_picture_drop(j.id);
+            j.id = 0;
             done.push_back({j.path, j.texture, ""});
             j.texture = nullptr;
             j.path.clear();

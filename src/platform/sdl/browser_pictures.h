@@ -1,8 +1,9 @@
 // Pictures made ready ahead in a browser, where the game has no threads: the
-// browser's own image decoder reads the file off the page's thread, then the
-// pixels come into the game and up into a texture a band of rows at a time,
-// a few milliseconds' worth each frame, so no frame is held up by a big one.
-// Only the browser build has them (browser_pictures.cpp).
+// browser's own image decoder reads the file off the page's thread, and its
+// decoded bitmap goes straight into the texture (a big picture a band of rows
+// a slice), a few milliseconds' worth each frame, so no frame is held up by a
+// big one; the pixels never pass through the game. Only the browser build has
+// them (browser_pictures.cpp).
 #pragma once
 
 #include <memory>
@@ -24,6 +25,9 @@ public:
     // False where the browser has no image decoder to lend (the game then
     // decodes each picture itself, one a frame).
     static bool Available();
+    // True for the textures made here: their colours come multiplied by their
+    // alpha (so they need no colour bleed), and a tint's colour must be too.
+    static bool Premultiplied(SDL_Texture* texture);
 
     // Asks for pictures not asked for yet, after those already asked for.
     void Add(const std::vector<std::string>& paths);

@@ -27,7 +27,10 @@ namespace {
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void SetColour(SDL_Texture* t, Color c) {
-    SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
+    // A texture whose colours are multiplied by their alpha fades its colours with its alpha.
+    const float k = BrowserPictures::Premultiplied(t) ? std::clamp(c.a, 0.0f, 1.0f) : 1.0f;
+    SDL_SetTextureColorMod(t, Channel(std::clamp(c.r, 0.0f, 1.0f) * k), Channel(std::clamp(c.g, 0.0f, 1.0f) * k),
+                           Channel(std::clamp(c.b, 0.0f, 1.0f) * k));
     SDL_SetTextureAlphaMod(t, Channel(c.a));
 }
 
@@ -278,6 +281,7 @@ struct BrowserPictures::Job {};
 BrowserPictures::BrowserPictures(SDL_Renderer* renderer) : renderer_(renderer) {}
 BrowserPictures::~BrowserPictures() = default;
 bool BrowserPictures::Available() { return false; }
+bool BrowserPictures::Premultiplied(SDL_Texture*) { return false; }
 void BrowserPictures::Add(const std::vector<std::string>&) {}
 void BrowserPictures::Keep(const std::vector<std::string>&) {}
 bool BrowserPictures::Has(const std::string&) const { return false; }
@@ -395,9 +399,7 @@ void SceneRenderer::Ahead(bool wait, double budgetMs) {
             } else if (textures_.count(f.path)) {
                 SDL_DestroyTexture(f.texture);
             } else {
-                SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(f.texture, SDL_ScaleModeLinear);
-                textures_[f.path] = f.texture;
+                textures_[f.path] = f.texture;  // blended and scaled as the browser's pictures are
             }
         }
         if (!browser_->Idle()) return;
