@@ -1,7 +1,9 @@
 #include "app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/autoplay.h"
@@ -44,6 +46,33 @@ std::vector<std::string> CheckContentTree(const std::string& dir) {
     config.contentDir = dir;
     Engine scratch(std::move(config));
     for (auto& e : scratch.loader().CheckAll()) lines.push_back(e.Text());
+    return lines;
+}
+
+std::vector<std::string> CheckContentStart(const std::string& dir, const std::string& scene,
+                                           std::vector<std::string>& later) {
+    later.clear();
+    std::vector<std::string> lines;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        lines.push_back(dir + ": no such content directory");
+        return lines;
+    }
+    EngineConfig config;
+    config.contentDir = dir;
+    Engine scratch(std::move(config));
+    std::vector<ContentError> errors;
+    std::vector<std::string> files = scratch.loader().CheckFiles(errors);
+    std::vector<std::string> now;
+    const auto& list = scratch.buildList();
+    for (int index : {0, SceneByName(scratch, scene)})
+        if (index >= 0 && index < static_cast<int>(list.size()))
+            now.push_back("scenes/" + list[static_cast<size_t>(index)] + ".json");
+    for (const std::string& f : files) {
+        if (std::find(now.begin(), now.end(), f) != now.end()) scratch.loader().CheckFile(f, errors);
+        else later.push_back(f);
+    }
+    for (auto& e : errors) lines.push_back(e.Text());
     return lines;
 }
 
@@ -155,7 +184,17 @@ int RunApp(const Options& given) {
         }
     }
     if (!options.headless && !options.check) PreloadMedia();
-    auto problems = CheckContentTree(options.content);
+    // A phone's browser builds every scene only as it is played: its content
+    // comes packed by the build, whose content the native game checks whole.
+#if defined(__EMSCRIPTEN__)
+    constexpr bool kCheckAsPlayed = true;
+#else
+    constexpr bool kCheckAsPlayed = false;
+#endif
+    std::vector<std::string> checkLater;
+    auto problems = kCheckAsPlayed && !options.check
+                        ? CheckContentStart(options.content, options.scene.value_or("0"), checkLater)
+                        : CheckContentTree(options.content);
     if (options.check || !problems.empty()) {
         for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
         if (!problems.empty()) {
@@ -179,6 +218,13 @@ int RunApp(const Options& given) {
         if (!options.noAudio) config.audio = CreateMixerAudio(false);  // opens while the window does
     }
     Engine engine(std::move(config));
+    if (!checkLater.empty())
+        engine.loader().CheckWhenBuilt(std::move(checkLater), [] {
+            // What is wrong has been printed, file and object; nothing of it has come to life.
+            std::fprintf(stderr, "ballworks: the content has problems; the game will not go on\n");
+            std::fflush(stderr);
+            std::abort();  // a browser's page shows that the game has stopped
+        });
     LocalAdOptions ads;
     ads.loadDelay = options.adDelay;
     ads.failBanner = options.adFail == "banner" || options.adFail == "all";

@@ -14,6 +14,13 @@ class Engine;
 std::string DefaultContentDir(const char* argv0);
 // Every problem in the content tree, one line each; empty when it is sound.
 std::vector<std::string> CheckContentTree(const std::string& dir);
+// The share of that check a start can afford where building every scene is
+// dear (a phone's browser): the build list and the scenes a game started at
+// `scene` opens with (the main menu, and `scene`) are checked now, lines as
+// above; the other files are put in `later`, to be checked as each is built for
+// play (ContentLoader::CheckWhenBuilt).
+std::vector<std::string> CheckContentStart(const std::string& dir, const std::string& scene,
+                                           std::vector<std::string>& later);
 int RunApp(const Options& options);
 // Starts the game as a player arriving at scene `index` (0 unless given).
 bool StartGame(Engine& engine, int index, std::string& error);

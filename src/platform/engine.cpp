@@ -383,6 +383,9 @@ void Engine::Frame(float realDt) {
     });
     audio_->Update(dt, audioSources_);
     EndOfFrame();
+    // Files whose check waits for their build are read meanwhile, one a frame
+    // after the first, so a scene change does not stop to parse its scene.
+    if (!pendingScene_ && time_.frame > 1) loader_->ReadAheadUnchecked();
 }
 
 void Engine::RouteInput() {

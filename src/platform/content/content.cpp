@@ -723,15 +723,26 @@ GameObject* ContentLoader::BuildTemplate(const std::string& name, std::vector<Co
 }
 
 std::vector<GameObject*> ContentLoader::LoadScene(const std::string& sceneName, std::vector<ContentError>& errors) {
-    std::vector<GameObject*> roots = BuildScene("scenes/" + sceneName + ".json", errors);
+    const std::string file = "scenes/" + sceneName + ".json";
+    const size_t before = errors.size();
+    std::vector<GameObject*> roots = BuildScene(file, errors);
+    if (!CheckBuilt(file, roots, errors, before)) {
+        for (GameObject* r : roots) WorldDestroyImmediate(engine_, r);
+        return {};
+    }
     for (GameObject* r : roots)
         if (!r->destroyed()) WorldActivateCreated(engine_, r);
     return roots;
 }
 
 GameObject* ContentLoader::InstantiateTemplate(const std::string& name, std::vector<ContentError>& errors) {
+    const size_t before = errors.size();
     GameObject* o = BuildTemplate(name, errors);
     if (!o) return nullptr;
+    if (!CheckBuilt("templates/" + name + ".json", {o}, errors, before)) {
+        WorldDestroyImmediate(engine_, o);
+        return nullptr;
+    }
     o->name = name + "(Clone)";
     WorldActivateCreated(engine_, o);
     return o;
@@ -752,8 +763,7 @@ void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const
     for (GameObject* r : roots) visit(r);
 }
 
-std::vector<ContentError> ContentLoader::CheckAll() {
-    std::vector<ContentError> errors;
+std::vector<std::string> ContentLoader::CheckFiles(std::vector<ContentError>& errors) {
     std::string dir = WorldAssets(engine_).contentDir();
     auto scenes = ReadBuildList(errors);
     if (scenes.empty() && errors.empty())
@@ -761,26 +771,64 @@ std::vector<ContentError> ContentLoader::CheckAll() {
     // A browser build's files still on their way are found like the rest; what
     // names them must itself be sound.
     for (auto& e : WorldAssets(engine_).laterErrors()) errors.push_back(e);
-    // Builds each file without bringing it to life, checks it, and takes it down again.
-    auto checkFile = [&](const std::string& file, bool isScene) {
-        size_t before = errors.size();
-        std::vector<GameObject*> roots;
-        if (isScene) {
-            roots = BuildScene(file, errors);
-        } else if (GameObject* o = BuildTemplate(std::filesystem::path(file).stem().string(), errors)) {
-            roots.push_back(o);
-        }
-        if (errors.size() == before) CheckBehaviours(roots, dir + "/" + file, errors);
-        for (GameObject* r : roots) WorldDestroyImmediate(engine_, r);
-    };
-    for (auto& s : scenes) checkFile("scenes/" + s + ".json", true);
+    std::vector<std::string> files;
+    for (auto& s : scenes) files.push_back("scenes/" + s + ".json");
     std::error_code ec;
     std::vector<std::string> templates;
     for (auto& entry : std::filesystem::directory_iterator(dir + "/templates", ec))
         if (entry.path().extension() == ".json") templates.push_back("templates/" + entry.path().filename().string());
     std::sort(templates.begin(), templates.end());
-    for (auto& t : templates) checkFile(t, false);
+    files.insert(files.end(), templates.begin(), templates.end());
+    return files;
+}
+
+// Builds the file without bringing it to life, checks it, and takes it down again.
+void ContentLoader::CheckFile(const std::string& file, std::vector<ContentError>& errors) {
+    const bool isScene = file.rfind("scenes/", 0) == 0;
+    size_t before = errors.size();
+    std::vector<GameObject*> roots;
+    if (isScene) {
+        roots = BuildScene(file, errors);
+    } else if (GameObject* o = BuildTemplate(std::filesystem::path(file).stem().string(), errors)) {
+        roots.push_back(o);
+    }
+    if (errors.size() == before) CheckBehaviours(roots, WorldAssets(engine_).contentDir() + "/" + file, errors);
+    for (GameObject* r : roots) WorldDestroyImmediate(engine_, r);
+}
+
+std::vector<ContentError> ContentLoader::CheckAll() {
+    std::vector<ContentError> errors;
+    for (const std::string& file : CheckFiles(errors)) CheckFile(file, errors);
     return errors;
+}
+
+void ContentLoader::CheckWhenBuilt(std::vector<std::string> files, std::function<void()> broken) {
+    unchecked_ = std::move(files);
+    broken_ = std::move(broken);
+}
+
+bool ContentLoader::CheckBuilt(const std::string& file, const std::vector<GameObject*>& roots,
+                               std::vector<ContentError>& errors, size_t before) {
+    auto it = std::find(unchecked_.begin(), unchecked_.end(), file);
+    if (it == unchecked_.end()) return true;
+    unchecked_.erase(it);
+    // As CheckFile: what building reported is the check's finding; only a clean
+    // build has its behaviours asked what they expect of it.
+    if (errors.size() == before) CheckBehaviours(roots, WorldAssets(engine_).contentDir() + "/" + file, errors);
+    if (errors.size() == before) return true;
+    if (broken_) broken_();
+    return false;
+}
+
+bool ContentLoader::ReadAheadUnchecked() {
+    for (const std::string& file : unchecked_) {
+        if (documents_.count(file) || !readAhead_.insert(file).second) continue;
+        std::vector<ContentError> ignored;
+        // A file that does not parse is parsed again by its build, which reports it.
+        if (!Document(file, ignored)) documents_.erase(file);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace bw

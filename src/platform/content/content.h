@@ -16,7 +16,9 @@
 //   the object's list); sprites and clips by asset name.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,11 +47,32 @@ public:
     // syntax, unknown components and fields, wrong types, missing objects,
     // templates, sprites and clips, and what each behaviour expects of its scene.
     std::vector<ContentError> CheckAll();
+    // CheckAll in parts. The files it goes through, in its order (the build
+    // list's scenes, then the templates), with what is wrong with the build
+    // list itself added to `errors`; then one of them at a time.
+    std::vector<std::string> CheckFiles(std::vector<ContentError>& errors);
+    void CheckFile(const std::string& file, std::vector<ContentError>& errors);
+    // Files whose check waits for their first build in play: a scene's for its
+    // load, a template's for its first instance, where the check costs only its
+    // own part (the build is the one play needs). One found wrong reports what
+    // CheckAll would have, is not brought to life, and `broken` is called.
+    void CheckWhenBuilt(std::vector<std::string> files, std::function<void()> broken);
+    // Reads (and parses) one more of those files ahead of its build, so a
+    // scene change does not; false when all are read.
+    bool ReadAheadUnchecked();
 
 private:
     struct Pending;
     Engine& engine_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> documents_;
+    std::vector<std::string> unchecked_;  // CheckWhenBuilt's, in the order they are likely built
+    std::set<std::string> readAhead_;     // those ReadAheadUnchecked has read
+    std::function<void()> broken_;
+
+    // CheckWhenBuilt's part for `file`, just built as `roots` (what its build
+    // reported is in `errors` from `before` on): false when it is broken.
+    bool CheckBuilt(const std::string& file, const std::vector<GameObject*>& roots, std::vector<ContentError>& errors,
+                    size_t before);
 
     std::shared_ptr<const nlohmann::json> Document(const std::string& file, std::vector<ContentError>& errors);
     GameObject* Build(const nlohmann::json& node, GameObject* parent, const std::string& file,

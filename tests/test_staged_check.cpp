@@ -1,0 +1,141 @@
+// The content check in two parts, as a phone's browser runs it: the build list
+// and the opening scenes at the start, every other file as it is first built
+// for play. Either way a broken file is reported with the same messages as the
+// whole check's, and nothing of it comes to life.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "app/app.h"
+#include "engine_test_util.h"
+#include "platform/content/content.h"
+
+namespace bw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A menu that is sound, a level and a template given by the test.
+class StagedTree {
+public:
+    StagedTree(const std::string& level, const std::string& piece) {
+        dir_ = fs::temp_directory_path() / ("bw_staged_" + std::to_string(++counter_) + "_" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "scenes");
+        fs::create_directories(dir_ / "templates");
+        std::ofstream(dir_ / "build.json") << R"({"scenes": ["menu", "level"]})";
+        std::ofstream(dir_ / "scenes" / "menu.json")
+            << R"({"objects": [{"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]}]})";
+        std::ofstream(dir_ / "scenes" / "level.json") << level;
+        std::ofstream(dir_ / "templates" / "Piece.json") << piece;
+    }
+    ~StagedTree() { fs::remove_all(dir_); }
+    std::string dir() const { return dir_.string(); }
+
+private:
+    fs::path dir_;
+    static inline int counter_ = 0;
+};
+
+constexpr const char* kSoundLevel =
+    R"({"objects": [{"name": "Crate", "components": [{"type": "BoxCollider"}, {"type": "RigidBody"}]}]})";
+constexpr const char* kSoundPiece = R"({"name": "Piece", "components": [{"type": "BoxCollider"}]})";
+
+std::vector<std::string> Lines(const std::vector<ContentError>& errors) {
+    std::vector<std::string> lines;
+    for (auto& e : errors) lines.push_back(e.Text());
+    return lines;
+}
+
+TEST(StagedCheck, EachBrokenFileIsReportedWhenFirstBuiltAsTheWholeCheckWouldAndNotBroughtToLife) {
+    struct Case {
+        const char* level;
+        const char* piece;
+        bool inLevel;  // the problem shows when the level loads, else at the template's first instance
+    };
+    const Case cases[] = {
+        // found by building
+        {R"({"objects": [{"name": "A", "components": [{"type": "Wobbler"}]}]})", kSoundPiece, true},
+        {R"({"objects": [{"name": "A",)", kSoundPiece, true},
+        // found by asking the behaviours what they expect of their scene
+        {R"({"objects": [{"name": "A", "components": [{"type": "MainMenuUi"}]}]})", kSoundPiece, true},
+        {kSoundLevel, R"({"name": "Piece", "components": [{"type": "BoxCollider", "sise": 1}]})", false},
+        {kSoundLevel, R"({"name": "Piece", "components": [{"type": "UiManager"}]})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inLevel ? c.level : c.piece);
+        StagedTree tree(c.level, c.piece);
+        const std::vector<std::string> whole = CheckContentTree(tree.dir());
+        ASSERT_FALSE(whole.empty());
+
+        std::vector<std::string> later;
+        EXPECT_TRUE(CheckContentStart(tree.dir(), "0", later).empty()) << "the menu is sound";
+        EXPECT_EQ(later, (std::vector<std::string>{"scenes/level.json", "templates/Piece.json"}));
+
+        EngineConfig config;
+        config.contentDir = tree.dir();
+        Engine engine(std::move(config));
+        int broken = 0;
+        engine.loader().CheckWhenBuilt(later, [&] { ++broken; });
+        std::string error;
+        ASSERT_TRUE(StartGame(engine, 0, error)) << error;
+        RunFrames(engine, 3);  // reads the other files ahead, checks none
+        EXPECT_EQ(broken, 0);
+
+        std::vector<std::string> found = Lines(engine.LoadSceneNow(1));
+        if (c.inLevel) {
+            EXPECT_EQ(found, whole);
+            EXPECT_EQ(broken, 1);
+            EXPECT_EQ(engine.Find("A"), nullptr) << "a broken scene does not come to life";
+            continue;
+        }
+        EXPECT_TRUE(found.empty());
+        ASSERT_NE(engine.Find("Crate"), nullptr);
+        EXPECT_EQ(broken, 0);
+        std::vector<ContentError> errors;
+        EXPECT_EQ(engine.loader().InstantiateTemplate("Piece", errors), nullptr) << "a broken template makes no instance";
+        EXPECT_EQ(Lines(errors), whole);
+        EXPECT_EQ(broken, 1);
+        EXPECT_EQ(engine.Find("Piece(Clone)"), nullptr);
+    }
+}
+
+TEST(StagedCheck, SoundFilesAreCheckedOnceAndPlayAsBefore) {
+    StagedTree tree(kSoundLevel, kSoundPiece);
+    ASSERT_TRUE(CheckContentTree(tree.dir()).empty());
+    std::vector<std::string> later;
+    ASSERT_TRUE(CheckContentStart(tree.dir(), "level", later).empty());
+    EXPECT_EQ(later, (std::vector<std::string>{"templates/Piece.json"})) << "a game started at the level checks it first";
+
+    EngineConfig config;
+    config.contentDir = tree.dir();
+    Engine engine(std::move(config));
+    int broken = 0;
+    engine.loader().CheckWhenBuilt({"scenes/level.json", "templates/Piece.json"}, [&] { ++broken; });
+    EXPECT_TRUE(engine.loader().ReadAheadUnchecked());
+    EXPECT_TRUE(engine.loader().ReadAheadUnchecked());
+    EXPECT_FALSE(engine.loader().ReadAheadUnchecked()) << "each file is read ahead once";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(engine.LoadSceneNow(1).empty());
+        EXPECT_NE(engine.Find("Crate"), nullptr);
+        EXPECT_NE(engine.Instantiate("Piece"), nullptr);
+    }
+    EXPECT_EQ(broken, 0);
+}
+
+TEST(StagedCheck, ABrokenOpeningSceneIsReportedAtTheStart) {
+    const char* broken = R"({"objects": [{"name": "A", "components": [{"type": "Wobbler"}]}]})";
+    StagedTree tree(broken, kSoundPiece);
+    std::vector<std::string> later;
+    EXPECT_EQ(CheckContentStart(tree.dir(), "1", later), CheckContentTree(tree.dir()));
+    EXPECT_EQ(later, (std::vector<std::string>{"templates/Piece.json"}));
+    EXPECT_EQ(CheckContentStart("/no/such/dir", "0", later).size(), 1u);
+    EXPECT_TRUE(later.empty());
+}
+
+}  // namespace
+}  // namespace bw::test
