@@ -186,12 +186,20 @@
   }
 
   // ---- sound starts with the first touch (browsers ask for a gesture) -------
-  function audioContext() {
-    return Module.SDL2 && Module.SDL2.audioContext;
-  }
+  // The game plays on the page's audio context (Module.bwAudio, made by the
+  // game in its second frame); a touch before that makes it here, inside the
+  // gesture, so that touch already lets sound run.
   function unlockAudio() {
-    var ctx = audioContext();
-    if (ctx && ctx.state === 'suspended' && !document.hidden) ctx.resume();
+    if (document.hidden) return;
+    var audio = Module.bwAudio;
+    if (!audio) {
+      var Make = window.AudioContext || window.webkitAudioContext;
+      if (!Make) return;
+      try { audio = Module.bwAudio = { context: new Make({ latencyHint: 'interactive' }), paused: false }; } catch (err) { return; }
+    }
+    if (audio.paused || audio.context.state !== 'suspended') return;
+    var p = audio.context.resume();
+    if (p && p.catch) p.catch(function () {});
   }
   ['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
     document.addEventListener(type, unlockAudio, { capture: true, passive: true });
@@ -230,13 +238,9 @@
     if (paused && Module.pauseMainLoop) Module.pauseMainLoop();
     if (!paused && Module.resumeMainLoop) Module.resumeMainLoop();
   }
+  // (The game's pause holds its sound still too.)
   function onVisibility() {
     syncPause();
-    var ctx = audioContext();
-    if (ctx) {
-      if (document.hidden || !rotate.hidden) ctx.suspend();
-      else ctx.resume();
-    }
     if (started) watchGame();
   }
   document.addEventListener('visibilitychange', onVisibility);

@@ -1,8 +1,8 @@
 // Scene changes on a slow phone: the game plays itself (its attract mode)
 // through every scene at 844x390 on a touch screen with the CPU slowed 4x,
-// while the page records the time between its animation frames and between
-// the sound's mixing calls. Prints the longest frame at each scene change and
-// the longest wait of the sound, and holds them to their bounds.
+// while the page records the time between its animation frames and what
+// becomes of the music. Prints the longest frame at each scene change and
+// holds it to its bound; the music must play on through every change.
 //
 // The goal is 50 ms at a scene change. On this test machine's software GL,
 // shared with other work, the frames that build a level's objects alone take
@@ -20,8 +20,8 @@ const phone = { width: 844, height: 390 };
 const slowdown = 4;
 
 // Installed before the page's own scripts: the game is started in its attract
-// mode, every animation frame's interval is kept, and the sound's mixing calls
-// are timed (SDL mixes on the page's thread, in a script processor).
+// mode, every animation frame's interval is kept, and the music's voices are
+// followed.
 function watch() {
   let game;
   Object.defineProperty(window, 'Module', {
@@ -40,39 +40,50 @@ function watch() {
     requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
-  const sound = { frames: 0, rate: 0, calls: 0, longest: 0, late: 0, since: null, last: null, context: null };
-  const make = AudioContext.prototype.createScriptProcessor;
-  AudioContext.prototype.createScriptProcessor = function (size, ...rest) {
-    const node = make.call(this, size, ...rest);
-    sound.frames = node.bufferSize;
-    sound.rate = this.sampleRate;
-    sound.context = this;
-    node.addEventListener('audioprocess', () => {
-      const now = performance.now();
-      // The first call has none before it to wait after (the device may open after the page starts).
-      if (sound.since !== null && now >= sound.since && sound.last !== null) {
-        const gap = now - sound.last;
-        sound.longest = Math.max(sound.longest, gap);
-        // Two buffers are in flight: a call later than one buffer's length
-        // after the one before leaves the speaker without samples.
-        if (gap > 1.5 * 1000 * sound.frames / sound.rate) sound.late++;
-        sound.calls++;
-      }
-      sound.last = now;
-    });
-    return node;
+  // Every buffer source the game starts (each sound played), when, and whether
+  // it stops or ends. The browser's audio thread plays it, so a long frame on
+  // the page cannot hold it up; what could is the game stopping it. The music
+  // is the one playing when the watch starts (sounds of the levels loop too).
+  const sound = { context: null, voices: [], music: null, since: null, clock: null };
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    sound.context = this.context;
+    const voice = { buffer: this.buffer, at: performance.now(), stopped: null, ended: null };
+    sound.voices.push(voice);
+    const stop = this.stop;
+    this.stop = (...more) => { voice.stopped = performance.now(); return stop.apply(this, more); };
+    this.addEventListener('ended', () => { voice.ended = performance.now(); });
+    return start.apply(this, args);
   };
+  const playing = (v) => v.stopped === null && v.ended === null;
+  const music = () => sound.voices.filter((v) => v.buffer === sound.music);
+  const clock = () => sound.context ? { audio: sound.context.currentTime, page: performance.now() / 1000 } : null;
   window.bwWatch = {
     frames,
-    sound,
+    musicStarted: () => sound.voices.some((v) => playing(v) && v.buffer && v.buffer.duration >= 4),
     // Figures from `since` (ms, page clock) on.
-    soundFrom: (since) => { sound.since = since; sound.longest = 0; sound.late = 0; sound.calls = 0; },
-    soundReport: () => ({
-      frames: sound.frames, rate: sound.rate, calls: sound.calls, longest: sound.longest, late: sound.late,
-      running: sound.context ? sound.context.state : 'none',
-      baseLatency: sound.context ? sound.context.baseLatency || 0 : 0,
-      outputLatency: sound.context ? sound.context.outputLatency || 0 : 0,
-    }),
+    soundFrom: (since) => {
+      sound.since = since;
+      sound.clock = clock();
+      const longest = sound.voices.filter(playing).sort((a, b) => b.buffer.duration - a.buffer.duration)[0];
+      sound.music = longest ? longest.buffer : null;
+    },
+    soundReport: () => {
+      const now = clock();
+      return {
+        running: sound.context ? sound.context.state : 'none',
+        baseLatency: sound.context ? sound.context.baseLatency || 0 : 0,
+        outputLatency: sound.context ? sound.context.outputLatency || 0 : 0,
+        // How far the sound's clock went against the page's, over the run.
+        audioSeconds: sound.clock && now ? now.audio - sound.clock.audio : 0,
+        pageSeconds: sound.clock && now ? now.page - sound.clock.page : 0,
+        musicSeconds: sound.music ? sound.music.duration : 0,
+        started: music().filter((v) => v.at >= sound.since).length,
+        cut: music().filter((v) => !playing(v) && (v.stopped ?? v.ended) >= sound.since).length,
+        playing: music().filter(playing).length,
+        voices: sound.voices.filter((v) => v.at >= sound.since).length,
+      };
+    },
   };
 }
 
@@ -94,10 +105,12 @@ after(async () => {
   if (server) server.stop();
 });
 
-test('frames at every scene change stay short, and the sound is mixed on through them, with the CPU slowed 4x',
+test('frames at every scene change stay short, and the music plays on through them, with the CPU slowed 4x',
   { timeout: 600000 }, async () => {
     await page.send('Emulation.setCPUThrottlingRate', { rate: slowdown });
     const now = () => page.evaluate(() => performance.now());
+    // The music starts once the browser has decoded it; from then on it must play on.
+    await page.waitForFunction(() => window.bwWatch.musicStarted(), null, { timeout: 60000, what: 'the music' });
     await page.evaluate((t) => window.bwWatch.soundFrom(t), await now());
 
     // The scene, polled; each change is known to lie between two polls.
@@ -132,17 +145,16 @@ test('frames at every scene change stay short, and the sound is mixed on through
     const playing = frames.filter(([t]) => t >= changes[0].after).map(([, ms]) => ms).sort((a, b) => a - b);
     const median = playing[Math.floor(playing.length / 2)];
     console.log(`web: frames at ${slowdown}x: ${playing.length}, median ${median.toFixed(1)} ms, longest ${playing.at(-1).toFixed(1)} ms`);
-    const buffer = 1000 * sound.frames / sound.rate;
-    const delay = 1000 * (sound.baseLatency + sound.outputLatency) + buffer;
-    console.log(`web: sound: ${sound.frames} frames at ${sound.rate} Hz (${buffer.toFixed(0)} ms a buffer), ` +
-      `${sound.calls} mixing calls, longest wait ${sound.longest.toFixed(1)} ms, ${sound.late} late; ` +
+    const delay = 1000 * (sound.baseLatency + sound.outputLatency);
+    console.log(`web: music (${sound.musicSeconds.toFixed(1)} s): ${sound.playing} playing at the end, ` +
+      `${sound.started} started and ${sound.cut} cut during the run; ${sound.voices} sounds played; ` +
+      `the sound's clock went ${sound.audioSeconds.toFixed(1)} s in ${sound.pageSeconds.toFixed(1)} s; ` +
       `a tap's sound starts within about ${delay.toFixed(0)} ms`);
-
     assert.equal(sound.running, 'running', 'the sound runs');
-    assert.ok(sound.calls > 0, 'the sound is mixed');
     const worst = Math.max(...longest.map((c) => c.worst));
     assert.ok(worst <= bound, `a frame at a scene change took ${worst.toFixed(1)} ms (at most ${bound} ms)`);
-    // The sound is mixed between frames: it waits no longer than the longest frame does.
-    assert.ok(sound.longest <= bound + buffer,
-      `the sound waited ${sound.longest.toFixed(1)} ms for its mixing (${sound.late} times longer than a buffer)`);
+    // One music voice plays through the whole run: none is cut, none restarted.
+    assert.equal(sound.playing, 1, 'the music plays at the end');
+    assert.equal(sound.cut, 0, 'the music was cut during the run');
+    assert.equal(sound.started, 0, 'the music was started again during the run');
   });

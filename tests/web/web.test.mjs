@@ -150,7 +150,7 @@ async function open(contextOptions) {
 }
 
 const audioState = (page) =>
-  page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  page.evaluate(() => Module.bwAudio && Module.bwAudio.context.state);
 
 // The build's table from plain file names to hashed ones (index.html hands it to the page).
 function hashedNames() {

@@ -1,4 +1,4 @@
-// Sound through SDL_mixer. Every playing AudioSource holds one mixer channel;
+// Sound in a window, through SDL_mixer (a browser's is web_audio.cpp). Every playing AudioSource holds one mixer channel;
 // clips are decoded once and kept by file. The game clock stays in charge of a
 // source's state (its time and when it ends), exactly as headless; the mixer
 // only makes it heard. A sound that ends on the clock is left to ring out its
@@ -29,62 +29,6 @@
 #include "platform/audio/mix.h"
 #include "platform/sdl/media.h"
 
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-
-// The page's side of long clips (the music): the browser's own decoder reads
-// the file off the page's thread and resamples it to the sound device's rate;
-// the game then takes the samples a slice a frame, as 16-bit stereo.
-// clang-format off
-EM_JS(int, bw_sound_start, (const char* path, int rate), {
-  var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
-  if (!ctx || typeof ctx.decodeAudioData !== 'function' || ctx.sampleRate !== rate) return -1;
-  var bytes;
-  try { bytes = FS.readFile(UTF8ToString(path)); } catch (e) { return -1; }
-  var all = Module['bwSounds'] || (Module['bwSounds'] = { next: 1, jobs: {} });
-  var id = all.next++;
-  var job = all.jobs[id] = { state: 0, buffer: null };
-  var done = function (b) {
-    if (!all.jobs[id]) return;
-    if (b && b.sampleRate === rate && b.numberOfChannels > 0) { job.buffer = b; job.state = 1; } else job.state = -1;
-  };
-  var failed = function () { job.state = -1; };
-  try {
-    var p = ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength), done, failed);
-    if (p && p.catch) p.catch(failed);
-  } catch (e) { failed(); }
-  return id;
-});
-
-// The clip's length in frames once decoded; 0 while decoding, -1 when it cannot be.
-EM_JS(int, bw_sound_state, (int id), {
-  var job = Module['bwSounds'] && Module['bwSounds'].jobs[id];
-  if (!job || job.state < 0) return -1;
-  return job.state === 0 ? 0 : Math.max(1, job.buffer.length);
-});
-
-// Frames [start, start + count) as interleaved 16-bit stereo into `out`.
-EM_JS(void, bw_sound_read, (int id, int start, int count, short* out), {
-  var job = Module['bwSounds'] && Module['bwSounds'].jobs[id];
-  if (!job || !job.buffer) return;
-  var b = job.buffer;
-  var left = b.getChannelData(0), right = b.numberOfChannels > 1 ? b.getChannelData(1) : left;
-  var o = out >> 1, end = Math.min(start + count, b.length);
-  for (var i = start; i < end; i++) {
-    var l = left[i], r = right[i];
-    l = l < -1 ? -1 : l > 1 ? 1 : l;
-    r = r < -1 ? -1 : r > 1 ? 1 : r;
-    HEAP16[o++] = l < 0 ? l * 32768 : l * 32767;
-    HEAP16[o++] = r < 0 ? r * 32768 : r * 32767;
-  }
-});
-
-EM_JS(void, bw_sound_drop, (int id), {
-  var all = Module['bwSounds'];
-  if (all) delete all.jobs[id];
-});
-// clang-format on
-#endif
 
 namespace bw {
 
@@ -150,9 +94,6 @@ public:
         Mix_SetPostMix(nullptr, nullptr);
         for (auto& [path, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
-#if defined(__EMSCRIPTEN__)
-        for (auto& [path, d] : decoding_) bw_sound_drop(d.id);
-#endif
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -160,10 +101,6 @@ public:
 
     void Play(AudioSource& s) override {
         Release(s, true);  // played again while it sounds: the old one fades out on its channel
-        if (Decoding* d = StillDecoding(s.clip)) {
-            if (std::find(d->waiting.begin(), d->waiting.end(), &s) == d->waiting.end()) d->waiting.push_back(&s);
-            return;
-        }
         Mix_Chunk* chunk = Chunk(s.clip);
         if (!chunk) return;
         int ch = FreeChannel();
@@ -189,11 +126,9 @@ public:
 
     void Stop(AudioSource& s) override {
         Release(s, true);
-        StopWaiting(s);
     }
 
     void Update(float dt, const std::vector<AudioSource*>& sources) override {
-        AdvanceDecoding();
         if (paused_) {
             if (pausing_ && Quiet()) {
                 Mix_Pause(-1);
@@ -251,95 +186,6 @@ private:
     bool shaped_ = false;
     bool paused_ = false;
     bool pausing_ = false;  // paused, fading out: the channels are paused once quiet
-
-    // A long clip on its way in from the browser's decoder. The sources that
-    // asked for it wait, their clocks running; once it is in, those still
-    // playing start it from its beginning (nothing is heard before the first
-    // touch anyway), as they do when the device opens late.
-    struct Decoding {
-        int id = -1;
-        int frames = 0;  // 0 until the browser has decoded it
-        int taken = 0;   // frames brought in so far
-        std::vector<std::int16_t> pcm;
-        std::vector<AudioSource*> waiting;  // compared, never followed: Stop takes a source off
-    };
-    std::map<std::string, Decoding> decoding_;
-    std::map<std::string, std::vector<std::int16_t>> decoded_;  // the samples of chunks made from them
-
-#if defined(__EMSCRIPTEN__)
-    // Long enough that the mixer's own decode (and resampling) would hold up a
-    // frame for a good part of a second on a slow phone.
-    static constexpr float kBrowserDecodeSeconds = 4.0f;
-    static constexpr int kFramesTakenPerFrame = 32768;  // a couple of milliseconds
-#endif
-
-    Decoding* StillDecoding([[maybe_unused]] const AudioClip& clip) {
-#if defined(__EMSCRIPTEN__)
-        if (!clip || clip.length() < kBrowserDecodeSeconds || !shaped_ || voices_[0].channels != 2) return nullptr;
-        const std::string& path = clip.asset->path;
-        if (chunks_.count(path)) return nullptr;
-        auto it = decoding_.find(path);
-        if (it != decoding_.end()) return &it->second;
-        int id = bw_sound_start(path.c_str(), voices_[0].rate);
-        if (id < 0) return nullptr;  // no decoder to lend: the mixer decodes it
-        Decoding& d = decoding_[path];
-        d.id = id;
-        return &d;
-#else
-        return nullptr;
-#endif
-    }
-
-    void StopWaiting(AudioSource& s) {
-        for (auto& [path, d] : decoding_) d.waiting.erase(std::remove(d.waiting.begin(), d.waiting.end(), &s), d.waiting.end());
-    }
-
-    // Brings in a slice of each clip the browser has decoded; a finished one
-    // becomes a chunk and its waiting sources start.
-    void AdvanceDecoding() {
-#if defined(__EMSCRIPTEN__)
-        for (auto it = decoding_.begin(); it != decoding_.end();) {
-            Decoding& d = it->second;
-            const std::string path = it->first;
-            if (d.frames == 0) {
-                int state = bw_sound_state(d.id);
-                if (state == 0) {
-                    ++it;
-                    continue;
-                }
-                if (state < 0) {
-                    // The browser would not decode it: the mixer does, now.
-                    std::vector<AudioSource*> waiting = std::move(d.waiting);
-                    bw_sound_drop(d.id);
-                    it = decoding_.erase(it);
-                    LoadChunk(path);
-                    for (AudioSource* s : waiting)
-                        if (s->isPlaying()) Play(*s);
-                    continue;
-                }
-                d.frames = state;
-                d.pcm.resize(static_cast<size_t>(d.frames) * 2);
-            }
-            int count = std::min(kFramesTakenPerFrame, d.frames - d.taken);
-            bw_sound_read(d.id, d.taken, count, d.pcm.data() + static_cast<size_t>(d.taken) * 2);
-            d.taken += count;
-            if (d.taken < d.frames) {
-                ++it;
-                continue;
-            }
-            bw_sound_drop(d.id);
-            std::vector<std::int16_t>& pcm = decoded_[path] = std::move(d.pcm);
-            std::vector<AudioSource*> waiting = std::move(d.waiting);
-            it = decoding_.erase(it);
-            Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()),
-                                                 static_cast<Uint32>(pcm.size() * sizeof(std::int16_t)));
-            if (!chunk) std::fprintf(stderr, "ballworks: cannot play %s: %s\n", path.c_str(), Mix_GetError());
-            chunks_[path] = chunk;
-            for (AudioSource* s : waiting)
-                if (s->isPlaying() && s->clip && s->clip.asset->path == path) Play(*s);
-        }
-#endif
-    }
 
     void Grow(int n) {
         int now = Mix_AllocateChannels(n);
@@ -418,15 +264,8 @@ private:
     }
 };
 
-// Frames mixed at a time. A browser mixes on the page's own thread, between its
-// frames: its buffer must outlast a long frame (a level's objects being built on
-// a slow phone take up to about 100 ms), or the music stops for the rest of it;
-// a longer one delays a tap's click as much, so no longer than that.
-#if defined(__EMSCRIPTEN__)
-constexpr int kMixFrames = 4096;  // 93 ms
-#else
-constexpr int kMixFrames = 1024;  // SDL mixes on a thread of its own
-#endif
+// Frames mixed at a time (on a thread of SDL's own).
+constexpr int kMixFrames = 1024;
 
 // Opens the sound device; false, with the one message a player sees, when none opens.
 bool OpenDevice() {
@@ -444,29 +283,22 @@ bool OpenDevice() {
     return true;
 }
 
-#if !defined(__EMSCRIPTEN__)
 // Devices being opened on worker threads right now: SDL must not be shut down
 // (the window's end) while one is halfway through its start.
 std::mutex openingLock;
 std::condition_variable openingDone;
 int opening = 0;
-#endif
 
 // Opens the device on a worker thread, so a slow or missing one never holds up
 // the first picture (finding out that there is none can take a tenth of a
 // second). Until it is open the clocks run as they do headless; the sources
 // started meanwhile start from their beginning once it is, so the music's
 // opening is never lost. The worker only opens the device: every mixer call
-// after that is made here, on the game's thread.
-//
-// A browser has no threads: it opens the device (an audio context and its
-// script processor, a tenth of a second on a slow phone) in the frame after
-// the first, so the main menu is on the screen first. Nothing is heard
-// before the first touch anyway.
+// after that is made here, on the game's thread. (A browser plays sound on its
+// own audio graph instead: web_audio.cpp.)
 class LateMixerAudio : public AudioBackend {
 public:
     LateMixerAudio() {
-#if !defined(__EMSCRIPTEN__)
         {
             std::lock_guard<std::mutex> guard(openingLock);
             ++opening;
@@ -479,7 +311,6 @@ public:
             --opening;
             openingDone.notify_all();
         });
-#endif
     }
 
     ~LateMixerAudio() override {
@@ -503,12 +334,6 @@ public:
     }
 
     void Update(float dt, const std::vector<AudioSource*>& sources) override {
-#if defined(__EMSCRIPTEN__)
-        if (!settled_ && ++updates_ == 2) {
-            opened_ = OpenDevice();
-            done_.store(true, std::memory_order_release);
-        }
-#endif
         if (!mixer_ && !settled_ && done_.load(std::memory_order_acquire)) Settle(sources);
         if (mixer_) return mixer_->Update(dt, sources);
         if (paused_) return;
@@ -525,7 +350,6 @@ private:
     bool opened_ = false;  // written by the worker before done_
     bool settled_ = false;
     bool paused_ = false;
-    int updates_ = 0;  // a browser's frames so far, until the device opens
     std::unique_ptr<MixerAudio> mixer_;
     std::vector<AudioSource*> waiting_;  // started before the device was open; compared, never followed
     std::thread opener_;
@@ -610,10 +434,8 @@ bool sdl::DecodeClip(const std::string& path, std::vector<std::int16_t>& frames,
 }
 
 void sdl::WaitForSoundDevices() {
-#if !defined(__EMSCRIPTEN__)
     std::unique_lock<std::mutex> guard(openingLock);
     openingDone.wait(guard, [] { return opening == 0; });
-#endif
 }
 
 std::unique_ptr<AudioBackend> sdl::CreateMixerAudio(bool openNow) {
