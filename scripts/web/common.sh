@@ -9,7 +9,7 @@ BW_WEB_BUILD="${BW_WEB_BUILD:-$BW_ROOT/build-web}"
 # The optimiser's JS passes need Debian's node modules (acorn).
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 # The Debian source packages built for the browser, by binary -dev package.
-BW_WEB_SOURCES=(libsdl2:libsdl2-dev libsdl2-mixer:libsdl2-mixer-dev libsdl2-image:libsdl2-image-dev box2d:libbox2d-dev)
+BW_WEB_SOURCES=(libsdl2:libsdl2-dev libsdl2-image:libsdl2-image-dev box2d:libbox2d-dev)
 # Every compile and link: SDL2's headers, never emscripten's old built-in SDL;
 # the smallest code, kept as bitcode (-flto) so that the game's link optimises
 # the libraries together with the game and drops what it never calls.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser version links (SDL2, SDL2_mixer with its
-# built-in OGG decoder, SDL2_image with its built-in PNG decoder, Box2D) from
+# Builds the libraries the browser version links (SDL2, SDL2_image with its
+# built-in PNG decoder, Box2D) from
 # Debian's own source packages with emscripten, as static libraries, into a
 # cache folder keyed by the toolchain and library versions (BW_WEB_CACHE,
 # default ~/.cache/ballworks-web). Quick when cached. Prints the prefix on its
@@ -64,10 +64,10 @@ build() {  # build NAME SRC CMAKE-ARGS...
 }
 
 # SDL2 with only what the game uses in a browser: video, events, render,
-# audio, timers, touch, keyboard and mouse. Left out: the joystick, haptic,
+# timers, touch, keyboard and mouse. Left out: audio (a browser plays the
+# game's sound on its own audio graph), the joystick, haptic,
 # sensor, power, locale, misc and filesystem subsystems, desktop OpenGL, the
-# offscreen video and disk-writer audio drivers (the silent "dummy" audio driver
-# stays: sounds are decoded on it), the C library's iconv with its big East
+# offscreen video driver, the C library's iconv with its big East
 # Asian tables (SDL's own converter does UTF-8/16/32 and Latin-1), YUV
 # pictures, RLE surfaces and the specialised blend/modulate and sub-byte
 # palette blitters; the software renderer, kept for browsers without WebGL,
@@ -78,14 +78,8 @@ build SDL2 "${srcdir[libsdl2]}" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF -DSDL_POWER=OFF \
   -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_OPENGL=OFF \
-  -DSDL_OFFSCREEN=OFF -DSDL_DISKAUDIO=OFF -DSDL_SYSTEM_ICONV=OFF \
+  -DSDL_OFFSCREEN=OFF -DSDL_AUDIO=OFF -DSDL_SYSTEM_ICONV=OFF \
   -DCMAKE_C_FLAGS="$flags $sdl_lean"
-
-build SDL2_mixer "${srcdir[libsdl2-mixer]}" \
-  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF \
-  -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
-  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_CMD=OFF
 
 build SDL2_image "${srcdir[libsdl2-image]}" \
   -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF \
