@@ -26,6 +26,7 @@ newer() {  # newer STAMP FILE...: true when any FILE is newer than STAMP (or STA
 
 if [ -f "$tools/make_art.py" ]; then
   art_sources=("$tools/make_art.py")
+  [ -f "$tools/png_family.py" ] && art_sources+=("$tools/png_family.py")
   [ -d "$tools/art" ] && art_sources+=("$tools/art")
   [ -d "$src/art" ] && art_sources+=("$src/art")
   if newer "$out/.art-stamp" "${art_sources[@]}" || [ ! -f "$out/sprites.json" ]; then

@@ -33,6 +33,8 @@ import shutil
 import subprocess
 import sys
 
+import png_family
+
 PPU = 128          # pixels per world unit of the world sprites
 INK = "#2e3350"    # outline colour shared by everything
 FONT = "DejaVu Sans, Arial, Helvetica, sans-serif"
@@ -1349,8 +1351,9 @@ def raster_size(svg, zoom):
     return max(1, round(size[0] * zoom)), max(1, round(size[1] * zoom))
 
 
-def rasterise(name, svg, out_dir, size):
-    tmp = os.path.join(out_dir, ".%s.tmp.png" % name)
+def render(name, svg, out_dir, size, tag="tmp"):
+    """The full-colour picture in a temporary file: (its path, None) or (None, error)."""
+    tmp = os.path.join(out_dir, ".%s.%s.png" % (name, tag))
     fit = ["--width", str(size[0]), "--height", str(size[1])] if size else []
     r = subprocess.run(["rsvg-convert", "--format", "png"] + fit + ["-o", tmp], input=svg.encode("utf-8"),
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -1359,13 +1362,84 @@ def rasterise(name, svg, out_dir, size):
             os.remove(tmp)
         except OSError:
             pass
-        return name, r.stderr.decode("utf-8", "replace").strip() or "rsvg-convert failed"
+        return None, r.stderr.decode("utf-8", "replace").strip() or "rsvg-convert failed"
+    return tmp, None
+
+
+def pack(name, tmp):
+    """Quantises and repacks the picture at `tmp` in place."""
     if PNGQUANT:
         quantise(tmp, name in HALF_DITHER)
     if ADVPNG:
         repack(tmp)
+
+
+def rasterise(name, svg, out_dir, size):
+    tmp, err = render(name, svg, out_dir, size)
+    if err:
+        return name, err
+    pack(name, tmp)
     os.replace(tmp, os.path.join(out_dir, name + ".png"))
     return name, None
+
+
+# Colour families: the variants of a picture by ball colour (ball_R, ball_G,
+# ...) share one index image where they keep their look, and differ only in
+# their palette (tools/png_family.py): the browser then downloads the indices
+# once. Each variant is an ordinary palette PNG all the same. How families are
+# made is part of each member's hash: a change of the rules draws them again.
+with open(png_family.__file__, "rb") as _f:
+    FAMILY_RULES = hashlib.sha1(_f.read()).hexdigest()
+
+
+def rasterise_family(stem, members, table, out_dir, sizes):
+    """Draws a family's variants ({code: name}); (names, error, note)."""
+    names = [members[c] for c in sorted(members, key=png_family.CODES.index)]
+    fulls, owns, temps = {}, {}, []
+
+    def prepare(name):
+        """The variant in full colour and quantised on its own (paths; or an error)."""
+        full, err = render(name, table[name][0], out_dir, sizes[name], "full")
+        if err:
+            return None, None, "%s: %s" % (name, err)
+        own = full + ".own.png"
+        shutil.copyfile(full, own)
+        pack(name, own)
+        return full, own, None
+
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=len(members)) as pool:
+            made = dict(zip(members, pool.map(prepare, [members[c] for c in members])))
+        temps = [p for full, own, _ in made.values() for p in (full, own) if p]
+        errors = [err for _, _, err in made.values() if err]
+        if errors:
+            return names, "; ".join(errors), None
+        for code, (full, own, _) in made.items():
+            with open(full, "rb") as f:
+                pic = png_family.decode(f.read())
+            fulls[code] = (pic.width, pic.height, pic.rgba)
+            with open(own, "rb") as f:
+                owns[code] = f.read()
+        files, scores, base = png_family.build(fulls, owns) if PNGQUANT else (owns, {}, None)
+        for code, data in files.items():
+            path = os.path.join(out_dir, members[code] + ".png")
+            with open(path + ".tmp", "wb") as f:
+                f.write(data)
+            os.replace(path + ".tmp", path)
+    except (OSError, png_family.PngError) as e:
+        return names, "%s: %s" % (stem, e), None
+    finally:
+        for t in temps:
+            try:
+                os.remove(t)
+            except OSError:
+                pass
+    if base is None:
+        return names, None, "%s: no two variants share" % stem
+    shared = ", ".join("%s %.1f dB" % (c, scores[c]) for c in sorted(scores, key=png_family.CODES.index))
+    alone = [c for c in members if c not in scores]
+    return names, None, "%s: one picture for %s (base %s)%s" % (
+        stem, shared, base, "; on their own: " + ", ".join(alone) if alone else "")
 
 
 def fitted_ppu(svg, ppu, size):
@@ -1425,25 +1499,44 @@ def main(argv):
         old = {}
     sizes = {name: raster_size(svg, zoom_of(name, ppu)) for name, (svg, ppu, _) in table.items()}
     tools = (" quantised" if PNGQUANT else "") + (" repacked" if ADVPNG else "")
+    families = png_family.family_of(table)
+    family_of = {name: stem for stem, members in families.items() for name in members.values()}
     hashes, todo = {}, []
     for name, (svg, _, _) in table.items():
         how = " %s%s " % (sizes[name], " half-dithered" if name in HALF_DITHER else "")
+        if name in family_of:  # a family is drawn as one: any member's change draws them all
+            how += " family %s %s" % (FAMILY_RULES, " ".join(sorted(families[family_of[name]].values())))
+            svg = "".join(table[m][0] for m in sorted(families[family_of[name]].values()))
         hsh = hashlib.sha1((PIPELINE + tools + how + svg).encode("utf-8")).hexdigest()
         hashes[name] = hsh
         if old.get(name) != hsh or not os.path.isfile(os.path.join(out_dir, name + ".png")):
-            todo.append(name)
+            todo.append(family_of.get(name, name))
+    todo = list(dict.fromkeys(todo))
 
-    failed = []
+    def draw(job):
+        if job in families:
+            return rasterise_family(job, families[job], table, out_dir, sizes)
+        name, err = rasterise(job, table[job][0], out_dir, sizes[job])
+        return [name], "%s: %s" % (name, err) if err else None, None
+
+    def weight(job):
+        return sum(len(table[m][0]) for m in families[job].values()) if job in families else len(table[job][0])
+
+    failed, drawn = [], 0
     if todo:
         workers = max(2, min(len(todo), os.cpu_count() or 4))
         with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
-            # Biggest pictures first so they do not finish last.
-            todo.sort(key=lambda k: -len(table[k][0]))
-            for name, err in pool.map(lambda k: rasterise(k, table[k][0], out_dir, sizes[k]), todo):
+            # Biggest jobs first so they do not finish last.
+            todo.sort(key=lambda k: -weight(k))
+            for names, err, note in pool.map(draw, todo):
+                drawn += len(names)
+                if note:
+                    print("make_art.py: family %s" % note)
                 if err:
-                    failed.append(name)
-                    hashes.pop(name, None)
-                    print("make_art.py: %s: %s" % (name, err), file=sys.stderr)
+                    failed += names
+                    for name in names:
+                        hashes.pop(name, None)
+                    print("make_art.py: %s" % err, file=sys.stderr)
     with open(hash_path + ".tmp", "w", encoding="utf-8") as f:
         json.dump(hashes, f, indent=0, sort_keys=True)
     os.replace(hash_path + ".tmp", hash_path)
@@ -1456,7 +1549,7 @@ def main(argv):
         os.replace(meta_path + ".tmp", meta_path)
     if failed:
         sys.exit("make_art.py: %d sprite(s) failed: %s" % (len(failed), ", ".join(failed)))
-    print("make_art.py: %d sprites, %d drawn" % (len(table), len(todo)))
+    print("make_art.py: %d sprites, %d drawn" % (len(table), drawn))
 
 
 if __name__ == "__main__":

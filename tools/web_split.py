@@ -16,6 +16,14 @@ check finds them, and lists the scenes that can play before the rest is here
 (the first one); any other scene waits for the rest. It gives the same facts
 of the menu's own pictures and sounds ("here"), which spares the phone
 opening each of them at start-up.
+
+Colour families (tools/png_family.py: ball_R, ball_G, ... drawn as one index
+image with a palette each) go in the rest as one whole picture, the family's
+base, and each other member as its palette only, sprites/NAME.pal (its PLTE
+and tRNS chunks as they stand in its file). later.json's "composed" names each
+such picture with the two files it is put together from; the game puts it
+together when they arrive (src/platform/core/png_compose.*), and "files" gives
+its size as for any other.
 """
 
 import gzip
@@ -24,6 +32,9 @@ import os
 import shutil
 import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import png_family  # noqa: E402
 
 DATA_DIRS = ("scenes", "templates", "animations", "demo")
 # Pictures the game's code names rather than the scenes: the banner's house
@@ -137,6 +148,52 @@ def place(content, rel, root):
     shutil.copy2(os.path.join(content, rel), dest)
 
 
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def compose(base, palette):
+    """The picture the game puts together: the base's chunks with its PLTE and
+    tRNS replaced by the palette file's (src/platform/core/png_compose.cpp)."""
+    out, done = png_family.SIGNATURE, False
+    for kind, body in png_family.chunks(base):
+        if kind in (b"PLTE", b"tRNS"):
+            if not done:
+                out += palette
+                done = True
+            continue
+        out += png_family.chunk(kind, body)
+    return out
+
+
+def families(content, pictures):
+    """{member: base} of the pictures (paths) that share their index image
+    with another of them: same IHDR and IDAT, differing in the palette only.
+    The base is the first by name; a member whose picture the palette does
+    not give back byte for byte stays whole."""
+    groups = {}
+    for rel in sorted(pictures):
+        try:
+            key = png_family.image_key(read(os.path.join(content, rel)))
+        except png_family.PngError as e:
+            fail("%s: %s" % (os.path.join(content, rel), e))
+        if key is not None:
+            groups.setdefault(key, []).append(rel)
+    out = {}
+    for members in groups.values():
+        base = read(os.path.join(content, members[0]))
+        for rel in members[1:]:
+            data = read(os.path.join(content, rel))
+            if compose(base, png_family.palette_chunks(data)) == data:
+                out[rel] = members[0]
+    return out
+
+
+def palette_name(rel):
+    return rel[:-len(".png")] + ".pal"
+
+
 def gz_size(path):
     with open(path, "rb") as f:
         return len(gzip.compress(f.read(), 9, mtime=0))
@@ -170,10 +227,24 @@ def main(argv):
             place(content, f, menu_root)
     for m in sorted(menu_media):
         place(content, m, menu_root)
+    # Only the rest's own pictures make families: the menu's share has no
+    # step that puts pictures together.
+    composed = families(content, [m for m in rest_media if m.endswith(".png")])
+    shipped = []
     for m in rest_media:
-        place(content, m, rest_root)
+        if m in composed:
+            dest = os.path.join(rest_root, palette_name(m))
+            os.makedirs(os.path.dirname(dest), exist_ok=True)
+            with open(dest, "wb") as f:
+                f.write(png_family.palette_chunks(read(os.path.join(content, m))))
+            shipped.append(palette_name(m))
+        else:
+            place(content, m, rest_root)
+            shipped.append(m)
     later = {"ready": [first], "files": {m: header_facts(content, m) for m in rest_media},
              "here": {m: header_facts(content, m) for m in sorted(menu_media)}}
+    if composed:
+        later["composed"] = {m: {"from": base, "palette": palette_name(m)} for m, base in sorted(composed.items())}
     with open(os.path.join(menu_root, "later.json"), "w", encoding="utf-8") as f:
         json.dump(later, f, sort_keys=True, separators=(",", ":"))
         f.write("\n")
@@ -184,8 +255,12 @@ def main(argv):
     n, size = figures(menu_root, sorted(menu_media))
     print("web: the menu's share: %d pictures and sounds, %d bytes gzipped (%s)"
           % (n, size, ", ".join(os.path.basename(m) for m in sorted(menu_media))))
-    n, size = figures(rest_root, rest_media)
+    n, size = figures(rest_root, shipped)
     print("web: the rest: %d pictures and sounds, %d bytes gzipped" % (n, size))
+    if composed:
+        n, size = figures(rest_root, [palette_name(m) for m in composed])
+        print("web: of them %d pictures as their palettes (%d bytes gzipped), put together in the browser"
+              % (n, size))
 
 
 if __name__ == "__main__":

@@ -163,6 +163,53 @@ void Assets::LoadLater() {
             }
         }
     }
+    // "composed": pictures on their way as their palettes, each with the two
+    // files it is put together from.
+    if (!doc.contains("composed")) return;
+    if (!doc["composed"].is_object()) return fail("composed", "not an object of pictures by path");
+    for (auto& item : doc["composed"].items()) {
+        const nlohmann::json& v = item.value();
+        auto path = [&v](const char* key) {
+            if (!v.is_object() || !v.contains(key) || !v[key].is_string()) return std::string();
+            std::string p = v[key].get<std::string>();
+            return p.empty() || p[0] == '/' || p.find("..") != std::string::npos ? std::string() : p;
+        };
+        Composed c{item.key(), path("from"), path("palette")};
+        if (!coming_.count(c.path) || !EndsWith(c.path, ".png"))
+            fail("composed/" + c.path, "a picture put together here must be on its way (under \"files\")");
+        else if (c.from.empty() || c.palette.empty())
+            fail("composed/" + c.path,
+                 "needs \"from\" (its family's picture) and \"palette\" (its own), paths inside the content");
+        else
+            composing_.push_back(std::move(c));
+    }
+}
+
+static bool CanRead(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+void Assets::ComposeArrived() {
+    // The rest arrives in one piece: while the first palette is not here, none is.
+    if (composing_.empty() || !CanRead(dir_ + "/" + composing_.front().palette)) return;
+    std::vector<Composed> waiting;
+    for (Composed& c : composing_) {
+        if (!CanRead(dir_ + "/" + c.from) || !CanRead(dir_ + "/" + c.palette)) {
+            waiting.push_back(std::move(c));
+            continue;
+        }
+        std::string why;
+        if (ComposePngFile(dir_ + "/" + c.from, dir_ + "/" + c.palette, dir_ + "/" + c.path, why)) continue;
+        // Broken in the download: the game goes on without the picture rather
+        // than waiting for it for ever.
+        std::fprintf(stderr, "%s/later.json: composed/%s: %s\n", dir_.c_str(), c.path.c_str(), why.c_str());
+        coming_.erase(c.path);
+        laterOrder_.erase(std::remove(laterOrder_.begin() + static_cast<std::ptrdiff_t>(laterArrived_), laterOrder_.end(), c.path),
+                          laterOrder_.end());
+    }
+    composing_ = std::move(waiting);
 }
 
 const Assets::FileFacts* Assets::Facts(const std::string& relativePath) {
@@ -173,6 +220,7 @@ const Assets::FileFacts* Assets::Facts(const std::string& relativePath) {
 
 size_t Assets::FilesOnTheirWay() {
     if (!laterLoaded_) LoadLater();
+    ComposeArrived();
     while (laterArrived_ < laterOrder_.size() && Exists(laterOrder_[laterArrived_])) ++laterArrived_;
     return laterOrder_.size() - laterArrived_;
 }

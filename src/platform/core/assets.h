@@ -9,8 +9,10 @@
 // header (a picture's size, a sound's length), and the scenes that need none of
 // them. A file on its way is found like any other; a scene that needs the rest
 // waits for all of it. The same facts of the first part's own pictures and
-// sounds spare the phone reading their headers at start-up. Native content has
-// no later.json: everything is here, and headers are read from the files.
+// sounds spare the phone reading their headers at start-up. The pictures of a
+// colour family come as their palettes, and are put together here once they
+// arrive. Native content has no later.json: everything is here, and headers
+// are read from the files.
 #pragma once
 
 #include <map>
@@ -24,6 +26,7 @@
 #include "platform/core/asset_handles.h"
 #include "platform/core/content_check.h"
 #include "platform/core/math.h"
+#include "platform/core/png_compose.h"
 
 namespace bw {
 
@@ -78,6 +81,14 @@ private:
     std::vector<ContentError> laterErrors_;
     void LoadLater();
     const FileFacts* Facts(const std::string& relativePath);
+    // Pictures of a colour family on their way as their palettes (later.json's
+    // "composed"): each is put together from its family's picture and its own
+    // palette once both have arrived (platform/core/png_compose.h).
+    struct Composed {
+        std::string path, from, palette;  // relative to the content
+    };
+    std::vector<Composed> composing_;
+    void ComposeArrived();
 };
 
 // Clip length in seconds from a WAV or Ogg Vorbis file's headers; 0 if unreadable.
