@@ -130,5 +130,23 @@ TEST(ScriptWords, LinesSplitIntoWordsAsTheLanguageSays) {
     }
 }
 
+// The game's code writes and reads through the C library alone: the stream
+// library (with its locales) would add a good share to the browser's download.
+TEST(TextOut, NoGameSourceUsesTheStreamLibrary) {
+    const fs::path src = fs::path(BW_TEST_FIXTURES).parent_path().parent_path() / "src";
+    const char* const streams[] = {"<iostream>", "<sstream>", "<fstream>", "<istream>", "<ostream>", "<iomanip>",
+                                   "std::cout", "std::cerr", "stringstream", "std::ifstream", "std::ofstream"};
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        ++files;
+        std::string text;
+        ASSERT_TRUE(ReadFile(entry.path().string(), text)) << entry.path();
+        for (const char* s : streams) EXPECT_EQ(text.find(s), std::string::npos) << entry.path() << " uses " << s;
+    }
+    EXPECT_GT(files, 50u);
+}
+
 }  // namespace
 }  // namespace bw::test
