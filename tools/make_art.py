@@ -1392,6 +1392,12 @@ with open(png_family.__file__, "rb") as _f:
     FAMILY_RULES = hashlib.sha1(_f.read()).hexdigest()
 
 
+# Variants kept out of their family after looking at them, though their
+# figures pass: the white ball's soft shading shows rings under the red ball's
+# indices (46.4 dB, 0.6 under its own picture, whose dithering shows none).
+APART = {"ball_W"}
+
+
 def rasterise_family(stem, members, table, out_dir, sizes):
     """Draws a family's variants ({code: name}); (names, error, note)."""
     names = [members[c] for c in sorted(members, key=png_family.CODES.index)]
@@ -1420,7 +1426,8 @@ def rasterise_family(stem, members, table, out_dir, sizes):
             fulls[code] = (pic.width, pic.height, pic.rgba)
             with open(own, "rb") as f:
                 owns[code] = f.read()
-        files, scores, base = png_family.build(fulls, owns) if PNGQUANT else (owns, {}, None)
+        apart = [c for c in members if members[c] in APART]
+        files, scores, base = png_family.build(fulls, owns, apart) if PNGQUANT else (owns, {}, None)
         for code, data in files.items():
             path = os.path.join(out_dir, members[code] + ".png")
             with open(path + ".tmp", "wb") as f:
@@ -1505,7 +1512,8 @@ def main(argv):
     for name, (svg, _, _) in table.items():
         how = " %s%s " % (sizes[name], " half-dithered" if name in HALF_DITHER else "")
         if name in family_of:  # a family is drawn as one: any member's change draws them all
-            how += " family %s %s" % (FAMILY_RULES, " ".join(sorted(families[family_of[name]].values())))
+            how += " family %s %s apart %s" % (FAMILY_RULES, " ".join(sorted(families[family_of[name]].values())),
+                                                " ".join(sorted(APART)))
             svg = "".join(table[m][0] for m in sorted(families[family_of[name]].values()))
         hsh = hashlib.sha1((PIPELINE + tools + how + svg).encode("utf-8")).hexdigest()
         hashes[name] = hsh

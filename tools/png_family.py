@@ -306,11 +306,12 @@ def family_of(names):
     return {stem: members for stem, members in found.items() if len(members) > 1}
 
 
-def build(fulls, owns):
+def build(fulls, owns, apart=()):
     """Joins a family's variants where they keep their look.
 
     fulls: {code: (width, height, rgba)} each variant's full-colour drawing;
-    owns: {code: bytes} each variant quantised on its own (and packed).
+    owns: {code: bytes} each variant quantised on its own (and packed);
+    apart: codes of variants kept out whatever their figures (looked at).
 
     Each variant quantised on its own is tried as the base; the others get
     its indices and their mean palettes, and those that reach MIN_PSNR, and
@@ -319,7 +320,7 @@ def build(fulls, owns):
     palette, one kept out its whole file).  Returns ({code: bytes} of every
     variant, {code: PSNR} of the members (the base's own included), the base's
     code or None when no two variants share)."""
-    codes = sorted(fulls, key=CODES.index)
+    codes = [c for c in sorted(fulls, key=CODES.index) if c not in apart]
     size = {fulls[c][:2] for c in codes}
     own_pics = {}
     for c in codes:
