@@ -3,6 +3,8 @@
 // the same pixels as the build drew; a broken part is named, not a crash; the
 // asset store puts the members together once the rest of the content is in.
 //
+// The last test splits the game's own content as the browser build does.
+//
 // tests/fixtures/family: a handle dot in red (the family's picture) and in
 // green drawn with the red one's indices (green_dot.png), and the green one's
 // palette as the browser gets it (green_dot.pal: its PLTE and tRNS chunks).
@@ -16,10 +18,13 @@
 #include <fstream>
 #include <iterator>
 
+#include <nlohmann/json.hpp>
+
 #include "engine_test_util.h"
 #include "platform/core/assets.h"
 #include "platform/core/png_compose.h"
 #include "platform/sdl/window.h"
+#include "run_game.h"
 
 namespace bw::test {
 namespace {
@@ -178,6 +183,35 @@ TEST(PngCompose, ABrokenComposedEntryIsNamedInTheContentCheck) {
         EXPECT_TRUE(named) << c.composed << ": "
                            << (assets.laterErrors().empty() ? "no errors" : assets.laterErrors()[0].Text());
     }
+}
+
+TEST(PngCompose, TheGamesOwnFamiliesComeBackAsDrawnFromTheBrowsersSplit) {
+    const fs::path out = fs::temp_directory_path() / ("bw_split_" + std::to_string(getpid()));
+    fs::remove_all(out);
+    const std::string tools = std::string(BW_TEST_FIXTURES) + "/../../tools/";
+    GameOutput r = RunCommand("python3 " + tools + "web_split.py " + BW_CONTENT_OUT + " " + out.string() + " 2>&1");
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto later = nlohmann::json::parse(Bytes((out / "menu" / "later.json").string()), nullptr, false);
+    ASSERT_TRUE(later.is_object() && later.contains("composed") && later["composed"].is_object());
+    const auto& composed = later["composed"];
+    EXPECT_GE(composed.size(), 15u);  // the level 4 pieces alone are 10 of them
+    size_t whole = 0, shipped = 0;
+    for (auto& [path, parts] : composed.items()) {
+        EXPECT_FALSE(fs::exists(out / "rest" / path)) << path << " is shipped whole";
+        EXPECT_TRUE(later["files"].contains(path)) << path << " is not among the files on their way";
+        whole += fs::file_size(fs::path(BW_CONTENT_OUT) / path);
+        shipped += fs::file_size(out / "rest" / parts["palette"].get<std::string>());
+    }
+    EXPECT_LT(shipped * 5, whole);
+
+    // The rest arrives: every member is put together, byte for byte as drawn.
+    fs::copy(out / "rest", out / "menu", fs::copy_options::recursive | fs::copy_options::skip_existing);
+    Assets assets((out / "menu").string());
+    EXPECT_TRUE(assets.laterErrors().empty());
+    EXPECT_EQ(assets.FilesOnTheirWay(), 0u);
+    for (auto& [path, parts] : composed.items())
+        EXPECT_EQ(Bytes((out / "menu" / path).string()), Bytes(std::string(BW_CONTENT_OUT) + "/" + path)) << path;
+    fs::remove_all(out);
 }
 
 }  // namespace
