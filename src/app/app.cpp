@@ -18,6 +18,9 @@
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/sdl/window.h"
+#if defined(__EMSCRIPTEN__)
+#include "platform/sdl/browser_pictures.h"
+#endif
 
 #ifndef BALLWORKS_CONTENT_DIR
 #define BALLWORKS_CONTENT_DIR "content"
@@ -184,6 +187,10 @@ int RunApp(const Options& given) {
         }
     }
     if (!options.headless && !options.check) PreloadMedia();
+#if defined(__EMSCRIPTEN__)
+    // The main menu's pictures are decoded by the browser while the game starts.
+    if (!options.headless && !options.check) BrowserPictures::StartEarly(options.content + "/sprites");
+#endif
     // A phone's browser builds every scene only as it is played: its content
     // comes packed by the build, whose content the native game checks whole.
 #if defined(__EMSCRIPTEN__)

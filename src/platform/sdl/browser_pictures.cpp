@@ -4,6 +4,8 @@
 #include "platform/sdl/browser_pictures.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -80,6 +82,8 @@ EM_JS(int, bw_picture_upload, (int id, int band), {
   return ok;
 });
 
+EM_JS(int, bw_can_decode, (void), { return typeof createImageBitmap === 'function' ? 1 : 0; });
+
 EM_JS(void, bw_picture_drop, (int id), {
   var all = Module['bwPictures'];
   var job = all && all.jobs[id];
@@ -102,7 +106,24 @@ SDL_BlendMode PremultipliedBlend() {
                                       SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
+// Pictures asked for by StartEarly and not taken yet, by path: the browser's job for each.
+std::map<std::string, int>& Early() {
+    static std::map<std::string, int> early;
+    return early;
+}
+
 }  // namespace
+
+void BrowserPictures::StartEarly(const std::string& folder) {
+    if (bw_can_decode() == 0) return;
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().extension() != ".png") continue;
+        const std::string path = entry.path().string();
+        if (Early().count(path)) continue;
+        if (int id = bw_picture_start(path.c_str(), kBandPixels); id > 0) Early()[path] = id;
+    }
+}
 
 struct BrowserPictures::Job {
     enum State { kQueued, kDecoding, kUploading };
@@ -181,6 +202,12 @@ bool BrowserPictures::Advance(Job& j, std::vector<Finished>& done) {
     case Job::kQueued: {
         int decoding = 0;
         for (auto& k : jobs_) decoding += k->state == Job::kDecoding;
+        if (auto early = Early().find(j.path); early != Early().end()) {  // asked for already
+            j.id = early->second;
+            Early().erase(early);
+            j.state = Job::kDecoding;
+            return true;
+        }
         if (decoding >= kDecodingAtOnce) return false;
         j.id = bw_picture_start(j.path.c_str(), kBandPixels);
         if (j.id <= 0) return fail("the browser cannot decode it");
@@ -221,6 +248,10 @@ bool BrowserPictures::Advance(Job& j, std::vector<Finished>& done) {
 
 void BrowserPictures::Work(double budgetMs, std::vector<Finished>& done) {
     const double start = emscripten_get_now();
+    if (jobs_.empty() && !Early().empty()) {  // asked for early, and wanted by no scene near
+        for (auto& [path, id] : Early()) bw_picture_drop(id);
+        Early().clear();
+    }
     bool moved = true;
     while (moved && emscripten_get_now() - start < budgetMs) {
         moved = false;

@@ -25,6 +25,11 @@ public:
     // False where the browser has no image decoder to lend (the game then
     // decodes each picture itself, one a frame).
     static bool Available();
+    // Asks the browser's decoder at once for every picture in `folder` (at the
+    // start, the main menu's share of the content), before the game has built
+    // anything: the first scene's are decoded by the time it wants them, and
+    // taken from there when asked for.
+    static void StartEarly(const std::string& folder);
     // True for the textures made here: their colours come multiplied by their
     // alpha (so they need no colour bleed), and a tint's colour must be too.
     static bool Premultiplied(SDL_Texture* texture);

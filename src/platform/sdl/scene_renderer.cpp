@@ -282,6 +282,7 @@ BrowserPictures::BrowserPictures(SDL_Renderer* renderer) : renderer_(renderer) {
 BrowserPictures::~BrowserPictures() = default;
 bool BrowserPictures::Available() { return false; }
 bool BrowserPictures::Premultiplied(SDL_Texture*) { return false; }
+void BrowserPictures::StartEarly(const std::string&) {}
 void BrowserPictures::Add(const std::vector<std::string>&) {}
 void BrowserPictures::Keep(const std::vector<std::string>&) {}
 bool BrowserPictures::Has(const std::string&) const { return false; }
@@ -305,7 +306,12 @@ SceneRenderer::~SceneRenderer() {
         if (t) SDL_DestroyTexture(t);
 }
 
-void SceneRenderer::UseDecoded(std::unique_ptr<PictureDecoder> decoder) { decoder_ = std::move(decoder); }
+void SceneRenderer::UseDecoded(std::unique_ptr<PictureDecoder> decoder) {
+    decoder_ = std::move(decoder);
+    // Decoding here, without threads, would hold up the first frame; the first
+    // scene asks for its pictures first (EnterScene).
+    if (browser_ && decoder_ && !decoder_->threaded()) decoder_->Keep({});
+}
 
 bool SceneRenderer::HasTexture(const std::string& path) const {
     auto it = textures_.find(path);
@@ -340,6 +346,7 @@ SDL_Texture* SceneRenderer::Texture(const SpriteAsset* asset) {
         return Make(asset->path, s, error);
     }
     if (!PictureArrived(asset->path)) return nullptr;  // on its way: drawn once it is here
+    if (browser_ && browser_->Has(asset->path)) return nullptr;  // being made ready: drawn once it is
     SDL_Surface* s = LoadPicture(asset->path, error);
     return Make(asset->path, s, error);
 }
@@ -385,10 +392,10 @@ void SceneRenderer::AskForArrived() {
     else decoder_->Add(here);
 }
 
-void SceneRenderer::Ahead(bool wait, double budgetMs) {
+void SceneRenderer::Ahead(bool wait, double budgetMs, bool readPlans) {
     ++frame_;
     // The plans of the scenes two changes away, one a frame, so a change never reads one.
-    if (!wait && frame_ > 1 && plan_->ReadAhead(*engine_, scene_)) return;
+    if (!wait && readPlans && frame_ > 1 && plan_->ReadAhead(*engine_, scene_)) return;
     if (!notYet_.empty() && (wait || frame_ % 30 == 0)) AskForArrived();  // the rest of a browser's content arriving
     if (browser_ && !wait) {
         std::vector<BrowserPictures::Finished> done;
@@ -454,6 +461,15 @@ bool SceneRenderer::ReadyFor(Engine& engine, int index) {
         return true;
     }
     return false;
+}
+
+bool SceneRenderer::FirstSceneReady(Engine& engine) {
+    if (!ahead_) return true;
+    engine_ = &engine;
+    if (engine.CurrentSceneIndex() != scene_) EnterScene(engine, engine.CurrentSceneIndex());
+    // Nothing moves yet (the page shows its loading screen): most of the frame may go to it.
+    Ahead(false, 40, false);
+    return ReadyFor(engine, scene_);
 }
 
 void SceneRenderer::FinishAhead(Engine& engine) {

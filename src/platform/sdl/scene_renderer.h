@@ -48,11 +48,13 @@ public:
     void Draw(Engine& engine);
 
     // The picture's texture, made on first use; nullptr when it cannot be read,
-    // or while its file is still on its way (it is tried again later).
+    // or while its file is still on its way, or while a browser's decoder has
+    // it in hand (it is tried again later).
     SDL_Texture* Texture(const SpriteAsset* asset);
 
     // Pictures already being decoded (the first scene's, while the window
-    // opens): Texture takes them from there.
+    // opens): Texture takes them from there. Where a browser lends its own
+    // decoder, that decodes them instead, off the page's thread.
     void UseDecoded(std::unique_ptr<PictureDecoder> decoder);
 
     // Whether scene `index` may come in now: its pictures that are here are
@@ -60,6 +62,12 @@ public:
     // Asking puts them first in the work ahead, and gives that work more of
     // each frame meanwhile (the engine's sceneReady).
     bool ReadyFor(Engine& engine, int index);
+
+    // Before a browser's first frame: a share of the work ahead (more of the
+    // frame than while playing), and whether the scene playing may be shown
+    // now: its pictures are textures, or it has waited for them as long as a
+    // player would not mind. Always true without `ahead`.
+    bool FirstSceneReady(Engine& engine);
 
     // Whether the picture at `path` is a texture already.
     bool HasTexture(const std::string& path) const;
@@ -86,7 +94,7 @@ private:
     SDL_Texture* Make(const std::string& path, SDL_Surface* surface, const std::string& error);
     void EnterScene(Engine& engine, int scene);
     // One frame's share: uploads what is decoded, or (without worker threads) decodes one.
-    void Ahead(bool wait, double budgetMs = 4);
+    void Ahead(bool wait, double budgetMs = 4, bool readPlans = true);
     void AskForArrived();
 };
 

@@ -40,6 +40,7 @@ struct WindowRun {
     SDL_FingerID finger = 0;  // the one finger that drives the pointer
     bool mouseDown = false;
     bool screenSaverOff = false;
+    bool shown = false;  // the first frame has been run and drawn
 
     ~WindowRun() {
         scene.reset();
@@ -162,6 +163,15 @@ struct WindowRun {
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e);
         SyncScreenSize();
+#ifdef __EMSCRIPTEN__
+        // The first scene shows once the browser has made its pictures ready
+        // (the page's loading screen stays up meanwhile).
+        if (!shown && !scene->FirstSceneReady(*engine)) {
+            lastCounter = SDL_GetPerformanceCounter();
+            return;
+        }
+#endif
+        shown = true;
 
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = static_cast<float>(static_cast<double>(now - lastCounter) /
