@@ -8,7 +8,7 @@
 //
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default
 // /usr/bin/chromium), BW_WEB_SHOTS (default build-web/web-test).
-import { test, before, after } from 'node:test';
+import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -33,62 +33,67 @@ function attract(colour) {
   });
 }
 
-let server, browser;
+let server;
+const browsers = [];
 
 before(async () => {
   server = await serveBuild();
-  browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
   mkdirSync(shots, { recursive: true });
 });
 
 after(async () => {
-  if (browser) await browser.close();
+  for (const b of browsers) await b.close();
   if (server) server.stop();
 });
 
-for (const colour of ['W', 'WR']) {
-  test(`the game plays through in the browser in colour ${colour}, with no error in the console`,
-    { timeout: 600000 }, async () => {
-      const page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
-      const problems = [];
-      const finished = [];
-      page.on('pageerror', (text) => problems.push(`page error: ${text}`));
-      page.on('console', ({ type, text }) => {
-        const m = /^level (\d+) \((\w+)\) finished/.exec(text);
-        if (m) finished.push(m[2]);
-        else if (type === 'error' || type === 'warning' || type === 'assert') problems.push(`${type}: ${text}`);
-      });
-      await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(${attract.toString()})(${JSON.stringify(colour)});` });
-      await page.goto(server.url);
-      await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
-        { timeout: 60000, what: 'the first frame' });
+// The two colours play side by side, each in a browser of its own (a tab in
+// the background would get few animation frames).
+describe('colours', { concurrency: true }, () => {
+  for (const colour of ['W', 'WR']) {
+    test(`the game plays through in the browser in colour ${colour}, with no error in the console`,
+      { timeout: 600000 }, async () => {
+        const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
+        browsers.push(browser);
+        const page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+        const problems = [];
+        const finished = [];
+        page.on('pageerror', (text) => problems.push(`page error: ${text}`));
+        page.on('console', ({ type, text }) => {
+          const m = /^level (\d+) \((\w+)\) finished/.exec(text);
+          if (m) finished.push(m[2]);
+          else if (type === 'error' || type === 'warning' || type === 'assert') problems.push(`${type}: ${text}`);
+        });
+        await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(${attract.toString()})(${JSON.stringify(colour)});` });
+        await page.goto(server.url);
+        await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
+          { timeout: 60000, what: 'the first frame' });
 
-      // Each scene, polled, until the car level (the last) has finished; a
-      // screenshot of the levels that show the colour, a moment before each ends.
-      const deadline = Date.now() + 480000;
-      let state = null, scene = null, sceneSince = 0;
-      const taken = new Set();
-      while (!finished.includes('car') && Date.now() < deadline) {
-        await page.waitForTimeout(200);
-        state = await page.evaluate(() => window.Ballworks.state());
-        if (!state.ready) continue;
-        if (state.sceneName !== scene) {
-          scene = state.sceneName;
-          sceneSince = state.time;
+        // Each scene, polled, until the car level (the last) has finished; a
+        // screenshot of the levels that show the colour, a moment before each ends.
+        const deadline = Date.now() + 480000;
+        let state = null, scene = null, sceneSince = 0;
+        const taken = new Set();
+        while (!finished.includes('car') && Date.now() < deadline) {
+          await page.waitForTimeout(200);
+          state = await page.evaluate(() => window.Ballworks.state());
+          if (!state.ready) continue;
+          if (state.sceneName !== scene) {
+            scene = state.sceneName;
+            sceneSince = state.time;
+          }
+          const name = shotScenes[scene];
+          if (name && !taken.has(name) && finished.includes(scene)) {
+            taken.add(name);
+            await page.screenshot({ path: join(shots, `${name}_${colour}.png`) });
+          }
         }
-        const name = shotScenes[scene];
-        if (name && !taken.has(name) && finished.includes(scene)) {
-          taken.add(name);
-          await page.screenshot({ path: join(shots, `${name}_${colour}.png`) });
-        }
-      }
-      assert.ok(finished.includes('car'), `the game did not reach its end; finished ${finished.join(', ')}; ` +
-        `in ${scene} for ${state ? (state.time - sceneSince).toFixed(1) : '?'} s`);
-      assert.deepEqual(finished.slice(0, 8), ['level1', 'level2', 'level3', 'level4', 'level5', 'level6', 'level7', 'car']);
-      assert.equal(state.globals.Btype, colour, 'the colour chosen');
-      assert.equal(state.onTheirWay, 0, 'every file of the rest has arrived');
-      assert.deepEqual(problems, []);
-      console.log(`web: ${colour}: played through to the car level; screenshots in ${shots}`);
-      await page.goto('about:blank');
-    });
-}
+        assert.ok(finished.includes('car'), `the game did not reach its end; finished ${finished.join(', ')}; ` +
+          `in ${scene} for ${state ? (state.time - sceneSince).toFixed(1) : '?'} s`);
+        assert.deepEqual(finished.slice(0, 8), ['level1', 'level2', 'level3', 'level4', 'level5', 'level6', 'level7', 'car']);
+        assert.equal(state.globals.Btype, colour, 'the colour chosen');
+        assert.equal(state.onTheirWay, 0, 'every file of the rest has arrived');
+        assert.deepEqual(problems, []);
+        console.log(`web: ${colour}: played through to the car level; screenshots in ${shots}`);
+      });
+  }
+});
