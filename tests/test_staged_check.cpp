@@ -80,7 +80,11 @@ TEST(StagedCheck, EachBrokenFileIsReportedWhenFirstBuiltAsTheWholeCheckWouldAndN
         config.contentDir = tree.dir();
         Engine engine(std::move(config));
         int broken = 0;
-        engine.loader().CheckWhenBuilt(later, [&] { ++broken; });
+        std::vector<std::string> told;  // what the game is told when it happens
+        engine.loader().CheckWhenBuilt(later, [&](const std::vector<ContentError>& errors) {
+            ++broken;
+            told = Lines(errors);
+        });
         std::string error;
         ASSERT_TRUE(StartGame(engine, 0, error)) << error;
         RunFrames(engine, 3);  // reads the other files ahead, checks none
@@ -89,6 +93,7 @@ TEST(StagedCheck, EachBrokenFileIsReportedWhenFirstBuiltAsTheWholeCheckWouldAndN
         std::vector<std::string> found = Lines(engine.LoadSceneNow(1));
         if (c.inLevel) {
             EXPECT_EQ(found, whole);
+            EXPECT_EQ(told, whole);
             EXPECT_EQ(broken, 1);
             EXPECT_EQ(engine.Find("A"), nullptr) << "a broken scene does not come to life";
             continue;
@@ -99,6 +104,7 @@ TEST(StagedCheck, EachBrokenFileIsReportedWhenFirstBuiltAsTheWholeCheckWouldAndN
         std::vector<ContentError> errors;
         EXPECT_EQ(engine.loader().InstantiateTemplate("Piece", errors), nullptr) << "a broken template makes no instance";
         EXPECT_EQ(Lines(errors), whole);
+        EXPECT_EQ(told, whole);
         EXPECT_EQ(broken, 1);
         EXPECT_EQ(engine.Find("Piece(Clone)"), nullptr);
     }
@@ -115,7 +121,8 @@ TEST(StagedCheck, SoundFilesAreCheckedOnceAndPlayAsBefore) {
     config.contentDir = tree.dir();
     Engine engine(std::move(config));
     int broken = 0;
-    engine.loader().CheckWhenBuilt({"scenes/level.json", "templates/Piece.json"}, [&] { ++broken; });
+    engine.loader().CheckWhenBuilt({"scenes/level.json", "templates/Piece.json"},
+                                   [&](const std::vector<ContentError>&) { ++broken; });
     EXPECT_TRUE(engine.loader().ReadAheadUnchecked());
     EXPECT_TRUE(engine.loader().ReadAheadUnchecked());
     EXPECT_FALSE(engine.loader().ReadAheadUnchecked()) << "each file is read ahead once";

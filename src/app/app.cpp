@@ -226,8 +226,9 @@ int RunApp(const Options& given) {
     }
     Engine engine(std::move(config));
     if (!checkLater.empty())
-        engine.loader().CheckWhenBuilt(std::move(checkLater), [] {
-            // What is wrong has been printed, file and object; nothing of it has come to life.
+        engine.loader().CheckWhenBuilt(std::move(checkLater), [](const std::vector<ContentError>& errors) {
+            // Nothing of it has come to life.
+            for (auto& e : errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
             std::fprintf(stderr, "ballworks: the content has problems; the game will not go on\n");
             std::fflush(stderr);
             std::abort();  // a browser's page shows that the game has stopped

@@ -802,7 +802,7 @@ std::vector<ContentError> ContentLoader::CheckAll() {
     return errors;
 }
 
-void ContentLoader::CheckWhenBuilt(std::vector<std::string> files, std::function<void()> broken) {
+void ContentLoader::CheckWhenBuilt(std::vector<std::string> files, BrokenContent broken) {
     unchecked_ = std::move(files);
     broken_ = std::move(broken);
 }
@@ -816,7 +816,7 @@ bool ContentLoader::CheckBuilt(const std::string& file, const std::vector<GameOb
     // build has its behaviours asked what they expect of it.
     if (errors.size() == before) CheckBehaviours(roots, WorldAssets(engine_).contentDir() + "/" + file, errors);
     if (errors.size() == before) return true;
-    if (broken_) broken_();
+    if (broken_) broken_(std::vector<ContentError>(errors.begin() + static_cast<long>(before), errors.end()));
     return false;
 }
 

@@ -55,8 +55,10 @@ public:
     // Files whose check waits for their first build in play: a scene's for its
     // load, a template's for its first instance, where the check costs only its
     // own part (the build is the one play needs). One found wrong reports what
-    // CheckAll would have, is not brought to life, and `broken` is called.
-    void CheckWhenBuilt(std::vector<std::string> files, std::function<void()> broken);
+    // CheckAll would have, is not brought to life, and `broken` is handed
+    // those messages (before the caller of the build has them).
+    using BrokenContent = std::function<void(const std::vector<ContentError>& errors)>;
+    void CheckWhenBuilt(std::vector<std::string> files, BrokenContent broken);
     // Reads (and parses) one more of those files ahead of its build, so a
     // scene change does not; false when all are read.
     bool ReadAheadUnchecked();
@@ -67,7 +69,7 @@ private:
     std::map<std::string, std::shared_ptr<const nlohmann::json>> documents_;
     std::vector<std::string> unchecked_;  // CheckWhenBuilt's, in the order they are likely built
     std::set<std::string> readAhead_;     // those ReadAheadUnchecked has read
-    std::function<void()> broken_;
+    BrokenContent broken_;
 
     // CheckWhenBuilt's part for `file`, just built as `roots` (what its build
     // reported is in `errors` from `before` on): false when it is broken.
