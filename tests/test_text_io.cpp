@@ -2,6 +2,7 @@
 // files read and written, and a script's lines split into words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -89,6 +90,52 @@ TEST(Files, FilesOfUnknownSizeAreReadToTheirEnd) {
     EXPECT_NE(status.find("\nVmHWM:"), std::string::npos);
 }
 
+// Names of paths as the game's content lists them: the last name, its
+// extension (a leading dot starts none), the name without it.
+TEST(Files, PathNamesSplitAsTheirParts) {
+    struct Case {
+        std::string path, name, extension, stem;
+    };
+    const Case cases[] = {
+        {"templates/box.json", "box.json", ".json", "box"},
+        {"a.b.json", "a.b.json", ".json", "a.b"},
+        {"sprites/.hidden", ".hidden", "", ".hidden"},
+        {"x/..", "..", "", ".."},
+        {"x/.", ".", "", "."},
+        {"..json", "..json", ".json", "."},
+        {"folder/", "", "", ""},
+        {"plain", "plain", "", "plain"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileName(c.path), c.name) << c.path;
+        EXPECT_EQ(Extension(c.path), c.extension) << c.path;
+        EXPECT_EQ(FileStem(c.path), c.stem) << c.path;
+    }
+    EXPECT_EQ(InFolder("/content/sprites", "a.png"), "/content/sprites/a.png");
+    EXPECT_EQ(InFolder("/content/sprites/", "a.png"), "/content/sprites/a.png");
+    EXPECT_EQ(InFolder("", "a.png"), "a.png");
+}
+
+TEST(Files, FoldersListTheirNamesAndNothingElse) {
+    const std::string folder = TempPath("folder");
+    fs::remove_all(folder);
+    EXPECT_FALSE(FolderNames(folder));
+    EXPECT_FALSE(IsFolder(folder));
+    EXPECT_FALSE(PathExists(folder));
+    fs::create_directories(folder + "/inner");
+    ASSERT_TRUE(WriteFile(folder + "/a.json", "{}"));
+    ASSERT_TRUE(WriteFile(folder + "/.hidden", ""));
+    auto names = FolderNames(folder);
+    ASSERT_TRUE(names);
+    std::sort(names->begin(), names->end());
+    EXPECT_EQ(*names, (std::vector<std::string>{".hidden", "a.json", "inner"}));
+    EXPECT_TRUE(IsFolder(folder + "/inner"));
+    EXPECT_FALSE(IsFolder(folder + "/a.json"));
+    EXPECT_TRUE(PathExists(folder + "/a.json"));
+    EXPECT_FALSE(FolderNames(folder + "/a.json"));  // a file is no folder
+    fs::remove_all(folder);
+}
+
 // How script lines fall into words: any blank separates them (tabs, carriage
 // returns, form feeds too), "double quotes" hold a name with blanks, and the
 // last line needs no newline.
@@ -130,12 +177,14 @@ TEST(ScriptWords, LinesSplitIntoWordsAsTheLanguageSays) {
     }
 }
 
-// The game's code writes and reads through the C library alone: the stream
-// library (with its locales) would add a good share to the browser's download.
-TEST(TextOut, NoGameSourceUsesTheStreamLibrary) {
+// The game's code writes and reads through the C library and the system's own
+// calls alone: the stream library (with its locales) and the filesystem library
+// would add a good share to the browser's download.
+TEST(TextOut, NoGameSourceUsesTheStreamOrFilesystemLibrary) {
     const fs::path src = fs::path(BW_TEST_FIXTURES).parent_path().parent_path() / "src";
     const char* const streams[] = {"<iostream>", "<sstream>", "<fstream>", "<istream>", "<ostream>", "<iomanip>",
-                                   "std::cout", "std::cerr", "stringstream", "std::ifstream", "std::ofstream"};
+                                   "std::cout", "std::cerr", "stringstream", "std::ifstream", "std::ofstream",
+                                   "<filesystem>", "std::filesystem"};
     size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const std::string ext = entry.path().extension().string();

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/autoplay.h"
 #include "app/bench_report.h"
@@ -28,20 +27,32 @@
 
 namespace bw {
 
-namespace fs = std::filesystem;
-
+// The content beside the program, its links followed; where the program is no
+// file (a browser's), beside the folder it is named in.
 std::string DefaultContentDir(const char* argv0) {
-    std::error_code ec;
-    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-    fs::path beside = exe.parent_path() / "content";
-    if (!ec && fs::exists(beside / "build.json", ec)) return beside.string();
+    const std::string exe = argv0;
+    const size_t slash = exe.rfind('/');
+    const std::string named = slash == std::string::npos ? "." : slash == 0 ? "/" : exe.substr(0, slash);
+    std::string folder;
+    if (char* real = realpath(exe.c_str(), nullptr)) {
+        folder = real;
+        std::free(real);
+        const size_t last = folder.rfind('/');
+        folder.erase(last == 0 ? 1 : last);
+    } else if ((real = realpath(named.c_str(), nullptr))) {
+        folder = real;
+        std::free(real);
+    } else {
+        return BALLWORKS_CONTENT_DIR;
+    }
+    const std::string beside = InFolder(folder, "content");
+    if (PathExists(beside + "/build.json")) return beside;
     return BALLWORKS_CONTENT_DIR;
 }
 
 std::vector<std::string> CheckContentTree(const std::string& dir) {
     std::vector<std::string> lines;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
+    if (!IsFolder(dir)) {
         lines.push_back(dir + ": no such content directory");
         return lines;
     }
@@ -56,8 +67,7 @@ std::vector<std::string> CheckContentStart(const std::string& dir, const std::st
                                            std::vector<std::string>& later) {
     later.clear();
     std::vector<std::string> lines;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
+    if (!IsFolder(dir)) {
         lines.push_back(dir + ": no such content directory");
         return lines;
     }

@@ -1,6 +1,5 @@
 // Ballworks: picks the window or the headless backend and runs the game.
 #include <cstdio>
-#include <filesystem>
 
 #include "app.h"
 #include "options.h"

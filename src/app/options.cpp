@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string_view>
 
+#include "platform/core/files.h"
 #include "platform/core/limits.h"
 #include "platform/engine.h"
 
@@ -97,8 +97,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--record") {
             const char* v = value("a file");
             if (!v) return false;
-            std::error_code ec;
-            if (!*v || std::filesystem::is_directory(v, ec)) {
+            if (!*v || IsFolder(v)) {
                 error = "--record needs a file to write, not '" + Shown(v) + "'";
                 return false;
             }
@@ -114,8 +113,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--script") {
             const char* v = value("a file (or - for standard input)");
             if (!v) return false;
-            std::error_code ec;
-            if (!*v || std::filesystem::is_directory(v, ec)) {
+            if (!*v || IsFolder(v)) {
                 error = "--script needs a file (or - for standard input), not '" + Shown(v) + "'";
                 return false;
             }

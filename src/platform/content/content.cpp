@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <set>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/assets.h"
+#include "platform/core/files.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/limits.h"
 #include "platform/core/registry.h"
@@ -773,10 +773,9 @@ std::vector<std::string> ContentLoader::CheckFiles(std::vector<ContentError>& er
     for (auto& e : WorldAssets(engine_).laterErrors()) errors.push_back(e);
     std::vector<std::string> files;
     for (auto& s : scenes) files.push_back("scenes/" + s + ".json");
-    std::error_code ec;
     std::vector<std::string> templates;
-    for (auto& entry : std::filesystem::directory_iterator(dir + "/templates", ec))
-        if (entry.path().extension() == ".json") templates.push_back("templates/" + entry.path().filename().string());
+    for (const std::string& name : FolderNames(dir + "/templates").value_or(std::vector<std::string>{}))
+        if (Extension(name) == ".json") templates.push_back("templates/" + name);
     std::sort(templates.begin(), templates.end());
     files.insert(files.end(), templates.begin(), templates.end());
     return files;
@@ -789,7 +788,7 @@ void ContentLoader::CheckFile(const std::string& file, std::vector<ContentError>
     std::vector<GameObject*> roots;
     if (isScene) {
         roots = BuildScene(file, errors);
-    } else if (GameObject* o = BuildTemplate(std::filesystem::path(file).stem().string(), errors)) {
+    } else if (GameObject* o = BuildTemplate(FileStem(file), errors)) {
         roots.push_back(o);
     }
     if (errors.size() == before) CheckBehaviours(roots, WorldAssets(engine_).contentDir() + "/" + file, errors);

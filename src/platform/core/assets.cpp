@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -42,13 +41,8 @@ bool Assets::Listed(const std::string& relativePath) const {
     auto it = folders_.find(folder);
     if (it == folders_.end()) {
         std::optional<std::set<std::string>> names;
-        std::error_code ec;
-        std::filesystem::directory_iterator entry(folder.empty() ? dir_ : dir_ + "/" + folder, ec), end;
-        if (!ec) {
-            names.emplace();
-            for (; entry != end && !ec; entry.increment(ec)) names->insert(entry->path().filename().string());
-            if (ec) names.reset();
-        }
+        if (auto list = FolderNames(folder.empty() ? dir_ : dir_ + "/" + folder))
+            names.emplace(list->begin(), list->end());
         it = folders_.emplace(folder, std::move(names)).first;
     }
     return !it->second || it->second->count(relativePath.substr(slash == std::string::npos ? 0 : slash + 1)) > 0;

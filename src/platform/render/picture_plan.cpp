@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/files.h"
 #include "platform/engine.h"
 
 namespace bw {
@@ -96,9 +96,9 @@ const std::vector<std::string>& PicturePlan::TemplatePictures(Engine& engine) {
     if (templatesFound_) return templates_;
     templatesFound_ = true;
     std::vector<std::string> files;
-    std::error_code ec;
-    for (auto& entry : std::filesystem::directory_iterator(engine.assets().contentDir() + "/templates", ec))
-        if (entry.path().extension() == ".json") files.push_back("templates/" + entry.path().filename().string());
+    for (const std::string& name :
+         FolderNames(engine.assets().contentDir() + "/templates").value_or(std::vector<std::string>{}))
+        if (Extension(name) == ".json") files.push_back("templates/" + name);
     std::sort(files.begin(), files.end());
     std::reverse(files.begin(), files.end());  // taken from the back: in name order
     Reach(engine.assets(), files, templates_);

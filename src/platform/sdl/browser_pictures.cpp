@@ -4,11 +4,12 @@
 #include "platform/sdl/browser_pictures.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 
 #include <SDL.h>
 #include <emscripten.h>
+
+#include "platform/core/files.h"
 
 // The page's side: a file of the game's file system handed to
 // createImageBitmap (decoded off the page's thread, its colours as stored and
@@ -116,10 +117,9 @@ std::map<std::string, int>& Early() {
 
 void BrowserPictures::StartEarly(const std::string& folder) {
     if (bw_can_decode() == 0) return;
-    std::error_code ec;
-    for (auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.path().extension() != ".png") continue;
-        const std::string path = entry.path().string();
+    for (const std::string& name : FolderNames(folder).value_or(std::vector<std::string>{})) {
+        if (Extension(name) != ".png") continue;
+        const std::string path = InFolder(folder, name);
         if (Early().count(path)) continue;
         if (int id = bw_picture_start(path.c_str(), kBandPixels); id > 0) Early()[path] = id;
     }
