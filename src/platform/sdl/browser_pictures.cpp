@@ -19,8 +19,13 @@
 // clang-format off
 EM_JS(int, bw_picture_start, (const char* path, int bandPixels), {
   if (typeof createImageBitmap !== 'function' || typeof GLctx === 'undefined' || !GLctx) return -1;
+  // The file's own bytes in the in-memory file system, not a copy of them:
+  // the Blob makes the one copy the decoder needs.
   var bytes;
-  try { bytes = FS.readFile(UTF8ToString(path)); } catch (e) { return -1; }
+  try {
+    var node = FS.lookupPath(UTF8ToString(path)).node;
+    bytes = node.contents && node.contents.subarray ? node.contents.subarray(0, node.usedBytes) : FS.readFile(UTF8ToString(path));
+  } catch (e) { return -1; }
   var all = Module['bwPictures'] || (Module['bwPictures'] = { next: 1, jobs: {} });
   var id = all.next++;
   var job = all.jobs[id] = { state: 0, width: 0, height: 0, bands: [] };
@@ -99,7 +104,14 @@ namespace bw {
 namespace {
 
 constexpr int kDecodingAtOnce = 8;    // the browser decodes them side by side, off the page's thread
-constexpr int kBandPixels = 1 << 18;  // a bigger picture goes up in bands of rows, one a slice
+// A bigger picture goes up in bands of rows, one a slice: a band of 64K pixels
+// takes a few milliseconds to go up on a slow phone. The menu's own pictures go
+// up behind the loading screen, where nothing moves: bigger bands, fewer slices.
+constexpr int kBandPixels = 1 << 16;
+constexpr int kEarlyBandPixels = 1 << 18;
+// Asking the browser for a picture costs the page several milliseconds on a
+// slow phone (its file handed over as a Blob): one a slice.
+constexpr int kStartsPerSlice = 1;
 
 // Colours multiplied by their alpha are drawn over what is there as they are.
 SDL_BlendMode PremultipliedBlend() {
@@ -121,7 +133,7 @@ void BrowserPictures::StartEarly(const std::string& folder) {
         if (Extension(name) != ".png") continue;
         const std::string path = InFolder(folder, name);
         if (Early().count(path)) continue;
-        if (int id = bw_picture_start(path.c_str(), kBandPixels); id > 0) Early()[path] = id;
+        if (int id = bw_picture_start(path.c_str(), kEarlyBandPixels); id > 0) Early()[path] = id;
     }
 }
 
@@ -208,7 +220,8 @@ bool BrowserPictures::Advance(Job& j, std::vector<Finished>& done) {
             j.state = Job::kDecoding;
             return true;
         }
-        if (decoding >= kDecodingAtOnce) return false;
+        if (decoding >= kDecodingAtOnce || startsThisSlice_ >= kStartsPerSlice) return false;
+        ++startsThisSlice_;
         j.id = bw_picture_start(j.path.c_str(), kBandPixels);
         if (j.id <= 0) return fail("the browser cannot decode it");
         j.state = Job::kDecoding;
@@ -248,6 +261,7 @@ bool BrowserPictures::Advance(Job& j, std::vector<Finished>& done) {
 
 void BrowserPictures::Work(double budgetMs, std::vector<Finished>& done) {
     const double start = emscripten_get_now();
+    startsThisSlice_ = 0;
     if (jobs_.empty() && !Early().empty()) {  // asked for early, and wanted by no scene near
         for (auto& [path, id] : Early()) bw_picture_drop(id);
         Early().clear();

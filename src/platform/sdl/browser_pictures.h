@@ -57,6 +57,7 @@ private:
     struct Job;
     SDL_Renderer* renderer_;
     std::vector<std::unique_ptr<Job>> jobs_;
+    int startsThisSlice_ = 0;  // pictures asked of the browser in this slice of work
     bool Advance(Job& job, std::vector<Finished>& done);  // one slice; false when it waits for the browser
 };
 
