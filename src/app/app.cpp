@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "app/autoplay.h"
 #include "app/bench_report.h"
@@ -50,16 +51,25 @@ std::string DefaultContentDir(const char* argv0) {
     return BALLWORKS_CONTENT_DIR;
 }
 
-std::vector<std::string> CheckContentTree(const std::string& dir) {
-    std::vector<std::string> lines;
+namespace {
+// An engine on the content folder that only checks it; nullptr, with the
+// line that says why, when there is no such folder.
+std::unique_ptr<Engine> CheckingEngine(const std::string& dir, std::vector<std::string>& lines) {
     if (!IsFolder(dir)) {
         lines.push_back(dir + ": no such content directory");
-        return lines;
+        return nullptr;
     }
     EngineConfig config;
     config.contentDir = dir;
-    Engine scratch(std::move(config));
-    for (auto& e : scratch.loader().CheckAll()) lines.push_back(e.Text());
+    return std::make_unique<Engine>(std::move(config));
+}
+}  // namespace
+
+std::vector<std::string> CheckContentTree(const std::string& dir) {
+    std::vector<std::string> lines;
+    auto scratch = CheckingEngine(dir, lines);
+    if (!scratch) return lines;
+    for (auto& e : scratch->loader().CheckAll()) lines.push_back(e.Text());
     return lines;
 }
 
@@ -67,13 +77,9 @@ std::vector<std::string> CheckContentStart(const std::string& dir, const std::st
                                            std::vector<std::string>& later) {
     later.clear();
     std::vector<std::string> lines;
-    if (!IsFolder(dir)) {
-        lines.push_back(dir + ": no such content directory");
-        return lines;
-    }
-    EngineConfig config;
-    config.contentDir = dir;
-    Engine scratch(std::move(config));
+    auto engine = CheckingEngine(dir, lines);
+    if (!engine) return lines;
+    Engine& scratch = *engine;
     std::vector<ContentError> errors;
     std::vector<std::string> files = scratch.loader().CheckFiles(errors);
     std::vector<std::string> now;
