@@ -37,7 +37,6 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mix.h"
-#include "platform/core/assets.h"
 #include "platform/sdl/media.h"
 
 // clang-format off
@@ -193,17 +192,11 @@ public:
         Release(s, true);  // played again while it sounds: the old one fades out
         Forget(s);
         if (!s.clip) return;
-        if (!open_) {
-            if (!Waiting(s)) waiting_.push_back(&s);
-            return;
-        }
-        Clip* c = Ask(*s.clip.asset);
-        if (!c || c->state < 0) return;
-        if (c->state == 0) {
-            if (!Waiting(s)) waiting_.push_back(&s);
-            return;
-        }
-        Start(s, *c);
+        const Clip* c = open_ ? Ask(*s.clip.asset) : nullptr;
+        if (c && c->state < 0) return;
+        if (c && c->state == 1) return Start(s, *c);
+        // Before the sound opens, or while its clip is still being decoded.
+        if (!Waiting(s)) waiting_.push_back(&s);
     }
 
     void Stop(AudioSource& s) override {
