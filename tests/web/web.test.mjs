@@ -138,7 +138,8 @@ async function open(contextOptions) {
     const problems = [];
     const responses = {};
     page.on('pageerror', (e) => problems.push(String(e)));
-    page.on('console', (m) => { if (m.type === 'error') problems.push(m.text); });
+    // The game's own warnings too: a picture the browser could not make ready, say.
+    page.on('console', (m) => { if (m.type === 'error' || m.text.startsWith('ballworks:')) problems.push(m.text); });
     page.on('response', (r) => { responses[new URL(r.url).pathname] = r.headers; });
     await page.goto(server.url);
     await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null, { timeout: 60000 });

@@ -11,48 +11,125 @@
 
 #include "platform/core/files.h"
 
-// The page's side: a file of the game's file system handed to
-// createImageBitmap (decoded off the page's thread, its colours as stored and
-// multiplied by their alpha), a big picture then cut into bands of rows, and
-// each bitmap handed straight to the texture SDL made for it, on the page's
-// own WebGL context: no pixels are read back or copied through the game.
+// The page's side. A file of the game's file system goes to a worker of the
+// page's own, which hands it to createImageBitmap (its colours as stored and
+// multiplied by their alpha) and cuts a big picture into bands of rows, all off
+// the page's thread; the bands come back as bitmaps, each handed straight to
+// the texture SDL made for it on the page's own WebGL context. The page's
+// thread only copies the file's bytes once, to hand them over: no pixels are
+// read back or copied through the game. A browser whose workers cannot decode
+// pictures has it all done on the page's thread instead, the same way.
 // clang-format off
 EM_JS(int, bw_picture_start, (const char* path, int bandPixels), {
   if (typeof createImageBitmap !== 'function' || typeof GLctx === 'undefined' || !GLctx) return -1;
-  // The file's own bytes in the in-memory file system, not a copy of them:
-  // the Blob makes the one copy the decoder needs.
+  var file = UTF8ToString(path);
+  // The file's own bytes in the in-memory file system, not a copy of them.
+  var read = function () {
+    var node = FS.lookupPath(file).node;
+    return node.contents && node.contents.subarray ? node.contents.subarray(0, node.usedBytes) : FS.readFile(file);
+  };
   var bytes;
-  try {
-    var node = FS.lookupPath(UTF8ToString(path)).node;
-    bytes = node.contents && node.contents.subarray ? node.contents.subarray(0, node.usedBytes) : FS.readFile(UTF8ToString(path));
-  } catch (e) { return -1; }
-  var all = Module['bwPictures'] || (Module['bwPictures'] = { next: 1, jobs: {} });
-  var id = all.next++;
-  var job = all.jobs[id] = { state: 0, width: 0, height: 0, bands: [] };
-  var how = { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' };
-  var failed = function () { job.state = -1; };
-  createImageBitmap(new Blob([bytes], { type: 'image/png' }), how).then(function (b) {
-    if (!all.jobs[id]) { b.close(); return; }
-    job.width = b.width;
-    job.height = b.height;
-    var rows = Math.max(8, Math.floor(bandPixels / Math.max(1, b.width)));
-    if (b.height <= rows) {
-      job.bands = [{ y: 0, bitmap: b }];
-      job.state = 1;
-      return;
-    }
-    // Cut from the decoded picture, not decoded again.
-    var cuts = [];
-    for (var y = 0; y < b.height; y += rows)
-      cuts.push(createImageBitmap(b, 0, y, b.width, Math.min(rows, b.height - y), how).then(
-        function (y) { return function (c) { return { y: y, bitmap: c }; }; }(y)));
-    Promise.all(cuts).then(function (bands) {
-      b.close();
-      if (!all.jobs[id]) { bands.forEach(function (band) { band.bitmap.close(); }); return; }
+  try { bytes = read(); } catch (e) { return -1; }
+  var all = Module['bwPictures'];
+  if (!all) {
+    all = Module['bwPictures'] = { next: 1, jobs: {}, worker: null, sent: {} };
+    var how = { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' };
+    // A decoded picture's bands, each { y, bitmap }: whole, or cut from the
+    // one decoded bitmap (not decoded again).
+    all.cut = function (b, bandPixels) {
+      var rows = Math.max(8, Math.floor(bandPixels / Math.max(1, b.width)));
+      if (b.height <= rows) return Promise.resolve([{ y: 0, bitmap: b }]);
+      var cuts = [];
+      for (var y = 0; y < b.height; y += rows)
+        cuts.push(createImageBitmap(b, 0, y, b.width, Math.min(rows, b.height - y), how).then(
+          function (y) { return function (c) { return { y: y, bitmap: c }; }; }(y)));
+      return Promise.all(cuts).then(function (bands) { b.close(); return bands; },
+                                    function (e) { b.close(); throw e; });
+    };
+    all.done = function (id, width, height, bands) {
+      var job = all.jobs[id];
+      if (!job) { bands.forEach(function (band) { band.bitmap.close(); }); return; }
+      job.width = width;
+      job.height = height;
       job.bands = bands;
       job.state = 1;
-    }, function () { b.close(); failed(); });
-  }, failed);
+    };
+    all.failed = function (id) { var job = all.jobs[id]; if (job) job.state = -1; };
+    all.onPage = function (id, bytes, bandPixels) {
+      var size = null;
+      createImageBitmap(new Blob([bytes], { type: 'image/png' }), how).then(function (b) {
+        size = [b.width, b.height];
+        if (!all.jobs[id]) { b.close(); return []; }
+        return all.cut(b, bandPixels);
+      }).then(function (bands) { if (size) all.done(id, size[0], size[1], bands); },
+              function () { all.failed(id); });
+    };
+    // The worker's side, the same steps as all.cut and all.onPage, in a script of its own.
+    var source = [
+      'var how = { premultiplyAlpha: "premultiply", colorSpaceConversion: "none" };',
+      'onmessage = function (e) {',
+      '  var m = e.data;',
+      '  if (typeof createImageBitmap !== "function") { postMessage({ id: m.id, cannot: true }); return; }',
+      '  createImageBitmap(new Blob([m.bytes], { type: "image/png" }), how).then(function (b) {',
+      '    var w = b.width, h = b.height;',
+      '    var rows = Math.max(8, Math.floor(m.bandPixels / Math.max(1, w)));',
+      '    if (h <= rows) return { width: w, height: h, bands: [{ y: 0, bitmap: b }] };',
+      '    var cuts = [];',
+      '    for (var y = 0; y < h; y += rows)',
+      '      cuts.push(createImageBitmap(b, 0, y, w, Math.min(rows, h - y), how).then(',
+      '        function (y) { return function (c) { return { y: y, bitmap: c }; }; }(y)));',
+      '    return Promise.all(cuts).then(function (bands) { b.close(); return { width: w, height: h, bands: bands }; },',
+      '                                  function (err) { b.close(); throw err; });',
+      '  }).then(function (r) {',
+      '    postMessage({ id: m.id, width: r.width, height: r.height, bands: r.bands },',
+      '                r.bands.map(function (band) { return band.bitmap; }));',
+      '  }, function () { postMessage({ id: m.id, failed: true }); });',
+      '};'].join('\n');
+    // Whatever the worker had not answered is done on the page's thread, from the file again.
+    var giveUp = function () {
+      if (!all.worker) return;
+      try { all.worker.terminate(); } catch (e) {}
+      all.worker = null;
+      var sent = all.sent;
+      all.sent = {};
+      Object.keys(sent).forEach(function (id) {
+        if (!all.jobs[id]) return;
+        var bytes;
+        try { bytes = sent[id].read(); } catch (e) { all.failed(id); return; }
+        all.onPage(+id, bytes, sent[id].bandPixels);
+      });
+    };
+    try {
+      if (typeof Worker === 'function' && typeof Blob === 'function' && typeof URL !== 'undefined') {
+        var url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+        all.worker = new Worker(url);
+        URL.revokeObjectURL(url);
+      }
+    } catch (e) { all.worker = null; }
+    if (all.worker) {
+      all.worker.onmessage = function (e) {
+        var m = e.data;
+        var id = m['id'];
+        if (m['cannot']) { giveUp(); return; }
+        delete all.sent[id];
+        if (m['failed']) all.failed(id);
+        else all.done(id, m['width'], m['height'], m['bands'].map(function (band) {
+          return { y: band['y'], bitmap: band['bitmap'] };
+        }));
+      };
+      all.worker.onerror = giveUp;
+    }
+  }
+  var id = all.next++;
+  all.jobs[id] = { state: 0, width: 0, height: 0, bands: [] };
+  if (all.worker) {
+    // Its own copy of the bytes, handed over rather than copied again.
+    var copy = bytes.slice();
+    all.sent[id] = { read: read, bandPixels: bandPixels };
+    all.worker.postMessage({ 'id': id, 'bytes': copy.buffer, 'bandPixels': bandPixels }, [copy.buffer]);
+  } else {
+    all.onPage(id, bytes, bandPixels);
+  }
   return id;
 });
 
@@ -90,12 +167,17 @@ EM_JS(int, bw_picture_upload, (int id, int band), {
 
 EM_JS(int, bw_can_decode, (void), { return typeof createImageBitmap === 'function' ? 1 : 0; });
 
+// 1 once pictures are decoded by the page's worker (asking for one then costs
+// the page little more than a copy of its file).
+EM_JS(int, bw_pictures_off_page, (void), { var all = Module['bwPictures']; return all && all.worker ? 1 : 0; });
+
 EM_JS(void, bw_picture_drop, (int id), {
   var all = Module['bwPictures'];
   var job = all && all.jobs[id];
   if (!job) return;
   job.bands.forEach(function (b) { if (b.bitmap) b.bitmap.close(); });
   delete all.jobs[id];
+  delete all.sent[id];
 });
 // clang-format on
 
@@ -103,15 +185,16 @@ namespace bw {
 
 namespace {
 
-constexpr int kDecodingAtOnce = 8;    // the browser decodes them side by side, off the page's thread
+constexpr int kDecodingAtOnce = 8;    // the browser decodes them side by side
 // A bigger picture goes up in bands of rows, one a slice: a band of 64K pixels
 // takes a few milliseconds to go up on a slow phone. The menu's own pictures go
 // up behind the loading screen, where nothing moves: bigger bands, fewer slices.
 constexpr int kBandPixels = 1 << 16;
 constexpr int kEarlyBandPixels = 1 << 18;
-// Asking the browser for a picture costs the page several milliseconds on a
-// slow phone (its file handed over as a Blob): one a slice.
-constexpr int kStartsPerSlice = 1;
+// Asking for a picture costs the page a copy of its file; where the page's own
+// thread has to decode it, several milliseconds on a slow phone: one a slice then.
+constexpr int kStartsPerSliceOffPage = 4;
+constexpr int kStartsPerSliceOnPage = 1;
 
 // Colours multiplied by their alpha are drawn over what is there as they are.
 SDL_BlendMode PremultipliedBlend() {
@@ -220,7 +303,8 @@ bool BrowserPictures::Advance(Job& j, std::vector<Finished>& done) {
             j.state = Job::kDecoding;
             return true;
         }
-        if (decoding >= kDecodingAtOnce || startsThisSlice_ >= kStartsPerSlice) return false;
+        const int starts = bw_pictures_off_page() != 0 ? kStartsPerSliceOffPage : kStartsPerSliceOnPage;
+        if (decoding >= kDecodingAtOnce || startsThisSlice_ >= starts) return false;
         ++startsThisSlice_;
         j.id = bw_picture_start(j.path.c_str(), kBandPixels);
         if (j.id <= 0) return fail("the browser cannot decode it");

@@ -1,6 +1,6 @@
 // Pictures made ready ahead in a browser, where the game has no threads: the
-// browser's own image decoder reads the file off the page's thread, and its
-// decoded bitmap goes straight into the texture (a big picture a band of rows
+// browser's own image decoder reads the file in a worker of the page's, off the
+// page's thread, and its decoded bitmap goes straight into the texture (a big picture a band of rows
 // a slice), a few milliseconds' worth each frame, so no frame is held up by a
 // big one; the pixels never pass through the game. Only the browser build has
 // them (browser_pictures.cpp).

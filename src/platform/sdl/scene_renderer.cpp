@@ -402,7 +402,11 @@ void SceneRenderer::Ahead(bool wait, double budgetMs, bool readPlans) {
         browser_->Work(budgetMs, done);
         for (auto& f : done) {
             if (!f.texture) {
-                decoder_->Add({f.path});  // the game's own decoder may read what the browser's cannot
+                // The game's own decoder may read what the browser's cannot, at a
+                // cost to the frames: said, so it is not missed.
+                std::fprintf(stderr, "ballworks: the browser cannot make %s ready (%s); the game decodes it itself\n",
+                             f.path.c_str(), f.error.c_str());
+                decoder_->Add({f.path});
             } else if (textures_.count(f.path)) {
                 SDL_DestroyTexture(f.texture);
             } else {
