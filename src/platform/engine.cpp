@@ -122,6 +122,7 @@ void Engine::DoLoad(int index, std::vector<ContentError>* errors) {
     pressedId_ = 0;
     pressedButton_ = nullptr;
     sceneIndex_ = index;
+    ++sceneLoads_;
     std::vector<ContentError> local;
     loader_->LoadScene(buildList_[static_cast<size_t>(index)], errors ? *errors : local);
     for (auto& e : local) std::fprintf(stderr, "%s\n", e.Text().c_str());

@@ -84,6 +84,8 @@ public:
     // Loads at once, outside a frame (start-up, tests). Errors in content are returned.
     std::vector<ContentError> LoadSceneNow(int index);
     int CurrentSceneIndex() const { return sceneIndex_; }
+    // How many scene loads there have been (a scene loaded again counts too).
+    long SceneLoads() const { return sceneLoads_; }
     // A scene asked for whose files are still on their way (a browser build
     // fetching the rest of its content, core/assets.h): it loads at the end of
     // the first frame they are all here, and the current scene plays on until
@@ -189,6 +191,7 @@ private:
     std::unique_ptr<ContentLoader> loader_;
     std::vector<std::string> buildList_;
     int sceneIndex_ = -1;
+    long sceneLoads_ = 0;
     std::optional<int> pendingScene_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // scene order

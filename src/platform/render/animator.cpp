@@ -345,15 +345,36 @@ struct AnimatorState {
     std::vector<std::string> pending;  // triggers waiting for a transition
 };
 
-std::vector<std::string> CheckAnimationFile(Assets& assets, const std::string& controller) {
+namespace {
+
+// An animation file as read: the objects that name it, and the check of each,
+// share one reading.
+struct ReadAnimation {
+    std::shared_ptr<Controller> controller;
     std::vector<std::string> errors;
-    auto text = assets.ReadText("animations/" + controller + ".json");
+    bool missing = false;  // no such file (yet: it may still arrive, so it is not kept)
+};
+
+std::shared_ptr<const ReadAnimation> ReadShared(Assets& assets, const std::string& file) {
+    if (auto made = std::static_pointer_cast<const ReadAnimation>(assets.Made(file))) return made;
+    auto fresh = std::make_shared<ReadAnimation>();
+    auto text = assets.ReadText(file);
     if (!text) {
-        errors.push_back("no animation file animations/" + controller + ".json");
-        return errors;
+        fresh->missing = true;
+        return fresh;
     }
-    Parse(*text, assets, errors);
-    return errors;
+    fresh->controller = Parse(*text, assets, fresh->errors);
+    assets.KeepMade(file, fresh);
+    return fresh;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckAnimationFile(Assets& assets, const std::string& controller) {
+    const std::string file = "animations/" + controller + ".json";
+    auto read = ReadShared(assets, file);
+    if (read->missing) return {"no animation file " + file};
+    return read->errors;
 }
 
 Animator::Animator() : Component(ComponentKind::Animator), state(std::make_unique<AnimatorState>()) {}
@@ -364,32 +385,18 @@ float Animator::stateTime() const { return state->time; }
 
 namespace {
 
-// An animation file as read: the objects that name it share one reading.
-struct ReadAnimation {
-    std::shared_ptr<Controller> controller;
-    std::vector<std::string> errors;
-};
-
 void Load(Animator& a, AnimatorState& s) {
     s.loaded = true;
     if (a.controller.empty()) return;
     std::string file = "animations/" + a.controller + ".json";
     Assets& assets = WorldAssets(a.engine());
-    auto read = std::static_pointer_cast<const ReadAnimation>(assets.Made(file));
-    if (!read) {
-        auto fresh = std::make_shared<ReadAnimation>();
-        if (auto text = assets.ReadText(file)) {
-            fresh->controller = Parse(*text, assets, fresh->errors);
-            assets.KeepMade(file, fresh);
-        } else {
-            fresh->errors.push_back("no such file");  // it may yet arrive: not kept
-        }
-        read = fresh;
-    }
+    auto read = ReadShared(assets, file);
+    if (read->missing)
+        std::fprintf(stderr, "%s/%s: no such file\n", assets.contentDir().c_str(), file.c_str());
     for (auto& e : read->errors)
         std::fprintf(stderr, "%s/%s: %s\n", assets.contentDir().c_str(), file.c_str(), e.c_str());
     // A broken file animates nothing.
-    s.controller = read->errors.empty() ? read->controller : nullptr;
+    s.controller = read->errors.empty() && !read->missing ? read->controller : nullptr;
 }
 
 void Enter(AnimatorState& s, const std::string& name, double now) {

@@ -355,6 +355,7 @@ SDL_Texture* SceneRenderer::Texture(const SpriteAsset* asset) {
 // asked for; the rest goes.
 void SceneRenderer::EnterScene(Engine& engine, int scene) {
     scene_ = scene;
+    enteredAt_ = frame_;
     wanted_ = ScenePictures(engine);  // what is in the scene now comes first
     for (std::string& p : plan_->Wanted(engine, scene))
         if (std::find(wanted_.begin(), wanted_.end(), p) == wanted_.end()) wanted_.push_back(std::move(p));
@@ -394,8 +395,12 @@ void SceneRenderer::AskForArrived() {
 
 void SceneRenderer::Ahead(bool wait, double budgetMs, bool readPlans) {
     ++frame_;
-    // The plans of the scenes two changes away, one a frame, so a change never reads one.
-    if (!wait && readPlans && frame_ > 1 && plan_->ReadAhead(*engine_, scene_)) return;
+    // The plans of the scenes two changes away, one a frame, so a change never
+    // reads one; not in a scene's first half second either, which has enough to
+    // do building it and drawing it for the first time.
+    constexpr long kSettleFrames = 30;
+    if (!wait && readPlans && frame_ > 1 && frame_ - enteredAt_ > kSettleFrames && plan_->ReadAhead(*engine_, scene_))
+        return;
     if (!notYet_.empty() && (wait || frame_ % 30 == 0)) AskForArrived();  // the rest of a browser's content arriving
     if (browser_ && !wait) {
         std::vector<BrowserPictures::Finished> done;

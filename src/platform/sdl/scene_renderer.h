@@ -87,6 +87,7 @@ private:
     std::vector<std::string> notYet_;  // wanted, but their files are still on their way
     std::vector<std::string> overlay_; // drawn over any scene (ads): kept
     long frame_ = 0;
+    long enteredAt_ = 0;  // the frame the current scene began in
     Engine* engine_ = nullptr;  // the one drawn
     int holding_ = -1;      // the scene ReadyFor holds back
     long holdingSince_ = 0;  // SDL_GetTicks when it began to

@@ -180,9 +180,18 @@ struct WindowRun {
         dt = fixedStep ? 1.0f / 60.0f : std::clamp(dt, 0.0f, kMaxFrameTime);
 
         if (beforeFrame && !beforeFrame(*engine)) beforeFrame = nullptr;  // the feeder is done; the player goes on
+        const long loads = engine->SceneLoads();
         engine->Frame(dt);
         SyncScreenSaver();
         if (engine->settings().quit) running = false;
+#ifdef __EMSCRIPTEN__
+        // A frame that built a new scene has done enough on a slow phone: the
+        // last picture stays up one frame more, and the new scene is drawn from
+        // the next (a frame that draws nothing leaves the canvas as it was).
+        if (engine->SceneLoads() != loads && running) return;
+#else
+        (void)loads;
+#endif
 
         scene->Draw(*engine);
         SDL_RenderPresent(renderer);
@@ -252,6 +261,11 @@ int sdl::RunWindow(Engine& engine, const WindowOptions& options, const std::func
     pictures->Add(ScenePictures(engine));
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+    // The game draws in two dimensions: a depth buffer would only be cleared,
+    // the whole canvas of it, after every frame the page shows.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
     run->window = SDL_CreateWindow("Ballworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                    options.height, flags);
     if (run->window) {
