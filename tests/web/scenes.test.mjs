@@ -16,6 +16,7 @@ import assert from 'node:assert/strict';
 import { site, serveBuild, launchChromium } from './harness.mjs';
 
 const bound = Number(process.env.BW_WEB_SCENE_BOUND_MS || 250);
+const GOAL_MS = 50;
 const phone = { width: 844, height: 390 };
 const slowdown = 4;
 
@@ -152,6 +153,7 @@ test('frames at every scene change stay short, and the music plays on through th
       `a tap's sound starts within about ${delay.toFixed(0)} ms`);
     assert.equal(sound.running, 'running', 'the sound runs');
     const worst = Math.max(...longest.map((c) => c.worst));
+    console.log(`web: scene-change goal ${GOAL_MS} ms at ${slowdown}x: ${worst <= GOAL_MS ? 'met' : `not met (${worst.toFixed(1)} ms)`}`);
     assert.ok(worst <= bound, `a frame at a scene change took ${worst.toFixed(1)} ms (at most ${bound} ms)`);
     // One music voice plays through the whole run: none is cut, none restarted.
     assert.equal(sound.playing, 1, 'the music plays at the end');
