@@ -33,6 +33,7 @@ struct WindowRun {
     std::function<bool(Engine&)> beforeFrame;
     std::function<void()> reportKey;
     Uint64 lastCounter = 0;
+    int drawnWidth = 0, drawnHeight = 0;  // the screen's size at the last frame drawn
     bool fixedStep = false;  // one 1/60 s step per frame, whatever the time taken
     bool vsync = false;
     bool running = true;
@@ -187,8 +188,12 @@ struct WindowRun {
 #ifdef __EMSCRIPTEN__
         // A frame that built a new scene has done enough on a slow phone: the
         // last picture stays up one frame more, and the new scene is drawn from
-        // the next (a frame that draws nothing leaves the canvas as it was).
-        if (engine->SceneLoads() != loads && running) return;
+        // the next (a frame that draws nothing leaves the canvas as it was; a
+        // canvas resized since is blank, and is drawn at once).
+        const bool sameSize = engine->screenWidth() == drawnWidth && engine->screenHeight() == drawnHeight;
+        if (engine->SceneLoads() != loads && running && sameSize) return;
+        drawnWidth = engine->screenWidth();
+        drawnHeight = engine->screenHeight();
 #else
         (void)loads;
 #endif
