@@ -32,47 +32,17 @@ EM_JS(int, bw_picture_start, (const char* path, int bandPixels), {
   try { bytes = read(); } catch (e) { return -1; }
   var all = Module['bwPictures'];
   if (!all) {
-    all = Module['bwPictures'] = { next: 1, jobs: {}, worker: null, sent: {} };
-    var how = { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' };
-    // A decoded picture's bands, each { y, bitmap }: whole, or cut from the
-    // one decoded bitmap (not decoded again).
-    all.cut = function (b, bandPixels) {
-      var rows = Math.max(8, Math.floor(bandPixels / Math.max(1, b.width)));
-      if (b.height <= rows) return Promise.resolve([{ y: 0, bitmap: b }]);
-      var cuts = [];
-      for (var y = 0; y < b.height; y += rows)
-        cuts.push(createImageBitmap(b, 0, y, b.width, Math.min(rows, b.height - y), how).then(
-          function (y) { return function (c) { return { y: y, bitmap: c }; }; }(y)));
-      return Promise.all(cuts).then(function (bands) { b.close(); return bands; },
-                                    function (e) { b.close(); throw e; });
-    };
-    all.done = function (id, width, height, bands) {
-      var job = all.jobs[id];
-      if (!job) { bands.forEach(function (band) { band.bitmap.close(); }); return; }
-      job.width = width;
-      job.height = height;
-      job.bands = bands;
-      job.state = 1;
-    };
-    all.failed = function (id) { var job = all.jobs[id]; if (job) job.state = -1; };
-    all.onPage = function (id, bytes, bandPixels) {
-      var size = null;
-      createImageBitmap(new Blob([bytes], { type: 'image/png' }), how).then(function (b) {
-        size = [b.width, b.height];
-        if (!all.jobs[id]) { b.close(); return []; }
-        return all.cut(b, bandPixels);
-      }).then(function (bands) { if (size) all.done(id, size[0], size[1], bands); },
-              function () { all.failed(id); });
-    };
-    // The worker's side, the same steps as all.cut and all.onPage, in a script of its own.
-    var source = [
-      'var how = { premultiplyAlpha: "premultiply", colorSpaceConversion: "none" };',
-      'onmessage = function (e) {',
-      '  var m = e.data;',
-      '  if (typeof createImageBitmap !== "function") { postMessage({ id: m.id, cannot: true }); return; }',
-      '  createImageBitmap(new Blob([m.bytes], { type: "image/png" }), how).then(function (b) {',
+    all = Module['bwPictures'] = { next: 1, jobs: {}, worker: null, sent: {}, here: null };
+    // One decoding, run in the worker and, where workers cannot, on the page:
+    // the file to a bitmap, a big one cut into bands of rows (from the one
+    // decoded bitmap, not decoded again), each band { y, bitmap }. Written as
+    // text, so the worker's script and the page's fallback are the same code.
+    var decode = [
+      'function (bytes, bandPixels) {',
+      '  var how = { premultiplyAlpha: "premultiply", colorSpaceConversion: "none" };',
+      '  return createImageBitmap(new Blob([bytes], { type: "image/png" }), how).then(function (b) {',
       '    var w = b.width, h = b.height;',
-      '    var rows = Math.max(8, Math.floor(m.bandPixels / Math.max(1, w)));',
+      '    var rows = Math.max(8, Math.floor(bandPixels / Math.max(1, w)));',
       '    if (h <= rows) return { width: w, height: h, bands: [{ y: 0, bitmap: b }] };',
       '    var cuts = [];',
       '    for (var y = 0; y < h; y += rows)',
@@ -80,11 +50,33 @@ EM_JS(int, bw_picture_start, (const char* path, int bandPixels), {
       '        function (y) { return function (c) { return { y: y, bitmap: c }; }; }(y)));',
       '    return Promise.all(cuts).then(function (bands) { b.close(); return { width: w, height: h, bands: bands }; },',
       '                                  function (err) { b.close(); throw err; });',
-      '  }).then(function (r) {',
+      '  });',
+      '}'].join('\n');
+    var source = [
+      'var decode = ' + decode + ';',
+      'onmessage = function (e) {',
+      '  var m = e.data;',
+      '  if (typeof createImageBitmap !== "function") { postMessage({ id: m.id, cannot: true }); return; }',
+      '  decode(m.bytes, m.bandPixels).then(function (r) {',
       '    postMessage({ id: m.id, width: r.width, height: r.height, bands: r.bands },',
       '                r.bands.map(function (band) { return band.bitmap; }));',
       '  }, function () { postMessage({ id: m.id, failed: true }); });',
       '};'].join('\n');
+    // What the decoding gave (by the names it was written with), for job `id`.
+    all.took = function (id, r) {
+      var bands = r['bands'].map(function (band) { return { y: band['y'], bitmap: band['bitmap'] }; });
+      var job = all.jobs[id];
+      if (!job) { bands.forEach(function (band) { band.bitmap.close(); }); return; }
+      job.width = r['width'];
+      job.height = r['height'];
+      job.bands = bands;
+      job.state = 1;
+    };
+    all.failed = function (id) { var job = all.jobs[id]; if (job) job.state = -1; };
+    all.onPage = function (id, bytes, bandPixels) {
+      all.here = all.here || new Function('return ' + decode)();
+      all.here(bytes, bandPixels).then(function (r) { all.took(id, r); }, function () { all.failed(id); });
+    };
     // Whatever the worker had not answered is done on the page's thread, from the file again.
     var giveUp = function () {
       if (!all.worker) return;
@@ -113,9 +105,7 @@ EM_JS(int, bw_picture_start, (const char* path, int bandPixels), {
         if (m['cannot']) { giveUp(); return; }
         delete all.sent[id];
         if (m['failed']) all.failed(id);
-        else all.done(id, m['width'], m['height'], m['bands'].map(function (band) {
-          return { y: band['y'], bitmap: band['bitmap'] };
-        }));
+        else all.took(id, m);
       };
       all.worker.onerror = giveUp;
     }
