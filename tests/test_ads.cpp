@@ -176,6 +176,29 @@ protected:
     }
 };
 
+// The standard banner is 320x50 points at any screen's density, as a network
+// serves it; it never runs past the screen's sides.
+TEST(BannerSize, PointsTimesTheDensityAtTheTopCentre) {
+    struct Case {
+        float density, screenW;
+        AdRect want;
+    } cases[] = {
+        {1, 1280, {480, 0, 320, 50}},      // a desktop window
+        {1, 844, {262, 0, 320, 50}},       // a phone's browser page, in CSS pixels
+        {3, 2532, {786, 0, 960, 150}},     // the same phone's own pixels
+        {2, 2048, {704, 0, 640, 100}},     // a tablet
+        {2, 480, {0, 0, 480, 75}},         // narrower than the banner: shrunk to the screen's width
+        {0, 1280, {480, 0, 320, 50}},      // no density known: 1
+    };
+    for (const Case& c : cases) {
+        AdRect r = TopBannerArea(AdSize::Banner(), c.density, c.screenW);
+        EXPECT_FLOAT_EQ(r.x, c.want.x) << c.density << " " << c.screenW;
+        EXPECT_FLOAT_EQ(r.y, c.want.y);
+        EXPECT_FLOAT_EQ(r.w, c.want.w) << c.density << " " << c.screenW;
+        EXPECT_FLOAT_EQ(r.h, c.want.h) << c.density << " " << c.screenW;
+    }
+}
+
 TEST_F(LocalAdsTest, LoadsTakeTheDelayAndReportOnUpdateOnly) {
     LocalAdOptions o;
     o.loadDelay = 0.5f;
@@ -206,13 +229,18 @@ TEST_F(LocalAdsTest, LoadsTakeTheDelayAndReportOnUpdateOnly) {
     std::vector<OverlayQuad> quads;
     client->Overlay(kW, kH, quads);
     ASSERT_FALSE(quads.empty());
-    const OverlayQuad& art = quads.back();  // 320x50 points of a phone 390 points high, at the top centre
-    EXPECT_NEAR(art.w, 320 * kH / 390, 0.01);
-    EXPECT_NEAR(art.h, 50 * kH / 390, 0.01);
+    const OverlayQuad& art = quads.back();  // 320x50 points at density 1, at the top centre
+    EXPECT_NEAR(art.w, 320, 0.01);
+    EXPECT_NEAR(art.h, 50, 0.01);
     EXPECT_NEAR(art.x + art.w / 2, kW / 2, 0.01);
     EXPECT_EQ(art.y, 0);
+    AdRect area;
+    ASSERT_TRUE(client->BannerArea(kW, kH, area));
+    EXPECT_EQ(area.x, art.x);
+    EXPECT_EQ(area.w, art.w);
     banner->Hide();
     EXPECT_FALSE(State(*client)["banner"]["visible"]);
+    EXPECT_FALSE(client->BannerArea(kW, kH, area)) << "no banner on screen";
     EXPECT_FALSE(client->Blocking()) << "a banner never blocks the game";
 }
 

@@ -15,6 +15,7 @@
 #include "app/autoplay.h"
 #include "frame/GlobalValue.h"
 #include "platform/ads/local_ads.h"
+#include "platform/automation/dump.h"
 #include "platform/components.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
@@ -96,18 +97,75 @@ TEST(Screens, EveryEdgeShowsFinishedArtAtEveryAspect) {
     }
 }
 
-// The banner as the house-ad client draws it, in world units of the main
-// camera at the moment, on a screen of the given height (its width follows
-// from the camera's view of the screen the engine has been given).
 struct Box {
     Vec2 lo, hi;
     bool Meets(const Box& o) const { return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y; }
 };
 
-Box BannerInWorld(const Camera& cam, int sh) {
-    float ui = static_cast<float>(sh) / kUiHeight;
-    LocalAdOptions o;
-    float bw = 320 * o.uiUnitsPerAdUnit * ui, bh = 50 * o.uiUnitsPerAdUnit * ui;
+// Every scene of the build list, its banner shown, at each shape a player
+// brings: no UI picture or button of the scene (shown now or later, like Next)
+// meets the banner, read from the state dump as a script reads it.
+TEST(Screens, NoUiRectangleMeetsTheBanner) {
+    struct Shape {
+        int w, h;
+        float density;
+        const char* label;
+    };
+    const Shape shapes[] = {{1024, 768, 1, "4:3 tablet"},  {1280, 720, 1, "16:9"},  {1560, 720, 1, "19.5:9"},
+                            {1680, 720, 1, "21:9"},        {844, 390, 1, "phone page 844x390"},
+                            {2532, 1170, 3, "phone 844x390 points at density 3"}};
+    for (const std::string& scene : BuildList()) {
+        for (const Shape& s : shapes) {
+            EngineConfig c;
+            c.contentDir = BW_CONTENT_OUT;
+            c.screenWidth = s.w;
+            c.screenHeight = s.h;
+            Engine engine(std::move(c));
+            engine.SetScreenDensity(s.density);
+            LocalAdOptions ads;
+            ads.loadDelay = 0;
+            ads.density = [&engine] { return engine.screenDensity(); };
+            ads.screenSize = [&engine] {
+                return Vec2{static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
+            };
+            engine.SetAdClient(CreateLocalAdClient(engine.assets(), ads));
+            GlobalValue::ResetToLaunch();
+            std::string error;
+            ASSERT_TRUE(StartGame(engine, scene, error)) << error;
+            for (int i = 0; i < 45; ++i) engine.Frame(1.0f / 60);
+            nlohmann::ordered_json dump = DumpState(engine);
+            const auto& banner = dump["ads"]["banner"];
+            ASSERT_TRUE(banner["visible"].get<bool>()) << scene << " at " << s.label << ": the banner is not shown";
+            ASSERT_TRUE(banner.contains("screen")) << "a shown banner gives its rectangle";
+            auto rect = [](const nlohmann::ordered_json& a) {
+                return Box{{a[0].get<float>(), a[1].get<float>()},
+                           {a[0].get<float>() + a[2].get<float>(), a[1].get<float>() + a[3].get<float>()}};
+            };
+            Box b = rect(banner["screen"]);
+            EXPECT_NEAR(b.hi.x - b.lo.x, 320 * s.density, 0.01) << "320 points wide";
+            int rects = 0;
+            for (const auto& o : dump["objects"]) {
+                if (!o.contains("screen")) continue;
+                ++rects;
+                Box r = rect(o["screen"]);
+                // A backdrop that spans the screen lies behind everything, the banner included.
+                if (r.lo.x <= 0 && r.hi.x >= static_cast<float>(s.w)) continue;
+                EXPECT_FALSE(r.Meets(b)) << scene << " at " << s.label << " (" << s.w << "x" << s.h << "): '"
+                                         << o["path"].get<std::string>() << "' " << o["screen"].dump()
+                                         << " meets the banner " << banner["screen"].dump();
+            }
+            EXPECT_GT(rects, 0) << scene << ": no UI rectangle in the dump";
+        }
+    }
+}
+
+// The banner as the house-ad client draws it, in world units of the main
+// camera at the moment, on a screen of the given height (its width follows
+// from the camera's view of the screen the engine has been given).
+
+Box BannerInWorld(const Camera& cam, int sw, int sh) {
+    AdRect r = TopBannerArea(AdSize::Banner(), 1, static_cast<float>(sw));
+    float bw = r.w, bh = r.h;
     float ppu = static_cast<float>(sh) / (2 * cam.ViewHalfHeight());
     Vec3 c = cam.gameObject().position();
     float top = c.y + sh / 2.0f / ppu;
@@ -134,7 +192,7 @@ TEST(Screens, NothingToTapLiesUnderTheBanner) {
         if (!cam || engine.CurrentSceneIndex() < 2) continue;  // the menus lay out their own buttons
         for (const Screen& s : kScreens) {
             engine.SetScreenSize(s.w, s.h);
-            Box banner = BannerInWorld(*cam, s.h);
+            Box banner = BannerInWorld(*cam, s.w, s.h);
             for (GameObject* o : engine.Objects()) {
                 if (!o->activeInScene()) continue;
                 std::string what;

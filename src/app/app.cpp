@@ -256,6 +256,7 @@ int RunApp(const Options& given) {
     ads.screenSize = [&engine] {
         return Vec2{static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
     };
+    ads.density = [&engine] { return engine.screenDensity(); };
     engine.SetAdClient(CreateLocalAdClient(engine.assets(), ads));
 
     std::string error;

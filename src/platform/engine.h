@@ -137,6 +137,10 @@ public:
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void SetScreenSize(int w, int h);
+    // Screen pixels per device-independent point (1 on a desktop window, 2 or 3
+    // on a phone); the window backend follows the display's.
+    float screenDensity() const { return screenDensity_; }
+    void SetScreenDensity(float d) { screenDensity_ = d > 0 ? d : 1.0f; }
     void Quit() { settings_.quit = true; }
     // Paused while the app is in the background: game time stands still.
     void SetPaused(bool paused);
@@ -211,6 +215,7 @@ private:
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<AdClient> ads_;
     int screenWidth_, screenHeight_;
+    float screenDensity_ = 1;
     bool paused_ = false;
     std::uint64_t pressedId_ = 0;
     UiButton* pressedButton_ = nullptr;

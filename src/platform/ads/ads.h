@@ -47,6 +47,11 @@ public:
 };
 
 // Something the ad client wants drawn over the game, in screen pixels.
+// A rectangle of the screen in pixels, from its top-left corner.
+struct AdRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
 struct OverlayQuad {
     const SpriteAsset* sprite = nullptr;  // nullptr: a plain colour rectangle
     float x = 0, y = 0, w = 0, h = 0;     // top-left corner and size
@@ -72,6 +77,9 @@ public:
     // True where a shown ad (the banner) covers this screen point: a press
     // there belongs to the ad and never reaches the game.
     virtual bool Covers(Vec2 /*screen*/) const { return false; }
+    // Where the banner is on a screen of this size while it is on screen; false
+    // while no banner shows.
+    virtual bool BannerArea(float /*screenW*/, float /*screenH*/, AdRect& /*out*/) const { return false; }
 };
 
 }  // namespace bw

@@ -214,6 +214,16 @@ public:
         return false;
     }
 
+    bool BannerArea(float screenW, float screenH, AdRect& out) const override {
+        for (auto& w : banners_)
+            if (auto b = w.lock(); b && b->OnScreen()) {
+                ScreenRect r = BannerRect(screenW, screenH);
+                out = {r.x, r.y, r.w, r.h};
+                return true;
+            }
+        return false;
+    }
+
     bool CloseShown() override {
         LocalInterstitial* f = Shown();
         if (!f) return false;
@@ -224,11 +234,11 @@ public:
     void Overlay(float screenW, float screenH, std::vector<OverlayQuad>& out) override {
         lastW_ = screenW;
         lastH_ = screenH;
-        float ui = screenH / kUiHeight;
         for (auto& w : banners_) {
             auto b = w.lock();
             if (!b || !b->OnScreen()) continue;
             ScreenRect r = BannerRect(screenW, screenH);
+            float ui = r.h / 50;  // the frame's width follows the banner's points
             out.push_back({nullptr, r.x - 2 * ui, 0, r.w + 4 * ui, r.h + 2 * ui, Color{0.1f, 0.12f, 0.2f, 1}});
             out.push_back(Picture(b->core.creative.c_str(), r.x, r.y, r.w, r.h, Color{0.95f, 0.75f, 0.2f, 1}));
         }
@@ -306,12 +316,16 @@ private:
 
     Vec2 ScreenSize() const { return options_.screenSize ? options_.screenSize() : Vec2{lastW_, lastH_}; }
 
-    // The banner: its ad units at the top centre of the screen.
-    ScreenRect BannerRect(float screenW, float screenH) const {
-        float ui = screenH / kUiHeight;
-        float bw = static_cast<float>(size_.width) * options_.uiUnitsPerAdUnit * ui;
-        float bh = static_cast<float>(size_.height) * options_.uiUnitsPerAdUnit * ui;
-        return {(screenW - bw) / 2, 0, bw, bh};
+    float Density() const {
+        float d = options_.density ? options_.density() : 1.0f;
+        return d > 0 ? d : 1.0f;
+    }
+
+    // The banner: its size in points at the screen's density, at the top centre;
+    // never wider than the screen (a network serves no banner wider than its slot).
+    ScreenRect BannerRect(float screenW, float /*screenH*/) const {
+        AdRect r = TopBannerArea(size_, Density(), screenW);
+        return {r.x, r.y, r.w, r.h};
     }
 
     // A picture from content drawn as it is, or a plain rectangle of `fallback` without one.
@@ -357,6 +371,16 @@ private:
 };
 
 }  // namespace
+
+AdRect TopBannerArea(AdSize size, float density, float screenW) {
+    float d = density > 0 ? density : 1.0f;
+    float bw = static_cast<float>(size.width) * d, bh = static_cast<float>(size.height) * d;
+    if (bw > screenW && bw > 0) {
+        bh *= screenW / bw;
+        bw = screenW;
+    }
+    return {(screenW - bw) / 2, 0, bw, bh};
+}
 
 std::unique_ptr<AdClient> CreateLocalAdClient(Assets& assets, const LocalAdOptions& options) {
     return std::make_unique<LocalAdClient>(assets, options);

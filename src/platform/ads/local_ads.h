@@ -23,13 +23,19 @@ struct LocalAdOptions {
     float loadDelay = 1;            // seconds of game time a load takes
     bool failBanner = false;        // loads fail (the client raises its own failure event)
     bool failInterstitial = false;
-    // The banner's 320x50 ad units on a UI 1080 units high: the standard banner is
-    // 320x50 device points, and a phone held sideways is about 390 points high.
-    float uiUnitsPerAdUnit = 1080.0f / 390.0f;
+    // Screen pixels per device-independent point, as an ad network sizes its
+    // banners: the standard banner is 320x50 points whatever the screen, so it
+    // is 320x50 pixels on a desktop window or a browser page at 100%, and three
+    // times that on a phone of density 3. When empty, 1.
+    std::function<float()> density;
     // The screen in pixels, to find the close button under the pointer. When
     // empty, the size of the latest Overlay() is used.
     std::function<Vec2()> screenSize;
 };
+
+// Where a banner of `size` points sits at the top centre of a screen `screenW`
+// pixels wide at `density` pixels per point; never wider than the screen.
+AdRect TopBannerArea(AdSize size, float density, float screenW);
 
 std::unique_ptr<AdClient> CreateLocalAdClient(Assets& assets, const LocalAdOptions& options);
 

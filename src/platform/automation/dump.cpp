@@ -7,6 +7,8 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/dump_writer.h"
 #include "platform/engine.h"
+#include "platform/render/ui_image.h"
+#include "platform/render/ui_layout.h"
 
 namespace bw {
 
@@ -91,7 +93,12 @@ private:
     ordered_json& Top() const { return *stack_.back(); }
 };
 
-ordered_json DumpObject(GameObject& o) {
+// A rectangle of the screen in window pixels from the top-left corner: [x, y, w, h].
+ordered_json ScreenBox(float x, float y, float w, float h) {
+    return ordered_json::array({DumpNumber(x), DumpNumber(y), DumpNumber(w), DumpNumber(h)});
+}
+
+ordered_json DumpObject(GameObject& o, const Engine& engine) {
     ordered_json j;
     j["path"] = o.Path();
     j["name"] = o.name;
@@ -111,6 +118,11 @@ ordered_json DumpObject(GameObject& o) {
                      [](const Component* a, const Component* b) { return a->dumpRank() < b->dumpRank(); });
     JsonDumpWriter writer(j);
     for (const Component* c : parts) c->Dump(writer);
+    // Where a UI picture or button lies on the screen now, so a script can check a layout.
+    if (const UiImage* image = o.Get<UiImage>()) {
+        ScreenRect r = UiRect(*image, engine);
+        j["screen"] = ScreenBox(r.x, r.y, r.w, r.h);
+    }
     ordered_json behaviours = ordered_json::array();
     for (auto& c : o.components()) {
         if (c->kind() != ComponentKind::Behaviour) continue;
@@ -143,8 +155,14 @@ ordered_json DumpState(Engine& engine) {
         fill(section);
         j[key] = section;
     }
+    // The banner's place beside the state the ad client gives of it, while it shows.
+    if (AdRect r; j.contains("ads") && j["ads"].contains("banner") && engine.ads() &&
+                  engine.ads()->BannerArea(static_cast<float>(engine.screenWidth()),
+                                           static_cast<float>(engine.screenHeight()), r)) {
+        j["ads"]["banner"]["screen"] = ScreenBox(r.x, r.y, r.w, r.h);
+    }
     ordered_json objects = ordered_json::array();
-    for (GameObject* o : engine.Objects()) objects.push_back(DumpObject(*o));
+    for (GameObject* o : engine.Objects()) objects.push_back(DumpObject(*o, engine));
     j["objects"] = objects;
     return j;
 }

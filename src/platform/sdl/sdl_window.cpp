@@ -149,6 +149,11 @@ struct WindowRun {
         if (SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0 &&
             (w != engine->screenWidth() || h != engine->screenHeight()))
             engine->SetScreenSize(w, h);
+        // Drawable pixels per window point: the display's density (a browser's
+        // device pixel ratio, a high-DPI desktop's scale).
+        int pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &pw, &ph);
+        if (pw > 0 && w > 0) engine->SetScreenDensity(static_cast<float>(w) / static_cast<float>(pw));
     }
 
     void SyncScreenSaver() {
