@@ -180,18 +180,20 @@ protected:
 // serves it; it never runs past the screen's sides.
 TEST(BannerSize, PointsTimesTheDensityAtTheTopCentre) {
     struct Case {
-        float density, screenW;
+        float density, screenW, screenH;
         AdRect want;
     } cases[] = {
-        {1, 1280, {480, 0, 320, 50}},      // a desktop window
-        {1, 844, {262, 0, 320, 50}},       // a phone's browser page, in CSS pixels
-        {3, 2532, {786, 0, 960, 150}},     // the same phone's own pixels
-        {2, 2048, {704, 0, 640, 100}},     // a tablet
-        {2, 480, {0, 0, 480, 75}},         // narrower than the banner: shrunk to the screen's width
-        {0, 1280, {480, 0, 320, 50}},      // no density known: 1
+        {1, 1280, 720, {480, 0, 320, 50}},     // a desktop window
+        {1, 1024, 768, {352, 0, 320, 50}},     // a 4:3 one
+        {1, 844, 390, {262, 0, 320, 50}},      // a phone's browser page, in CSS pixels
+        {3, 2532, 1170, {786, 0, 960, 150}},   // the same phone's own pixels
+        {2, 2048, 1536, {704, 0, 640, 100}},   // a tablet
+        {2, 480, 1000, {0, 0, 480, 75}},       // narrower than the banner: shrunk to the screen's width
+        {1, 320, 195, {80, 0, 160, 25}},       // a window half a phone high: half a phone's banner
+        {0, 1280, 720, {480, 0, 320, 50}},     // no density known: 1
     };
     for (const Case& c : cases) {
-        AdRect r = TopBannerArea(AdSize::Banner(), c.density, c.screenW);
+        AdRect r = TopBannerArea(AdSize::Banner(), c.density, c.screenW, c.screenH);
         EXPECT_FLOAT_EQ(r.x, c.want.x) << c.density << " " << c.screenW;
         EXPECT_FLOAT_EQ(r.y, c.want.y);
         EXPECT_FLOAT_EQ(r.w, c.want.w) << c.density << " " << c.screenW;

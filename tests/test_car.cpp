@@ -195,6 +195,20 @@ TEST_F(Car, AFirstPressSwapsTheHandForTheSecondHandAtTheTruck) {
     EXPECT_FALSE(Find("Hand2(Clone)"));
 }
 
+// A box pressed while the truck drives in and held until it stops: the drag
+// begins as it unlocks, the first hand gives way, and the load clears the second.
+TEST_F(Car, ABoxHeldFromBeforeTheStopMovesTheHintOn) {
+    Arrive();
+    Play("wait 0.5\npress box1\nmove -6 -2");
+    DriveIn();
+    Frames(2);
+    EXPECT_FALSE(Find("Hand(Clone)")) << "the first hand stayed at the boxes";
+    ExpectHand("Hand2(Clone)", true, {2.7f, 1.5f});
+    Play("move 0 0\nmove 2.7 0\nrelease");
+    EXPECT_FALSE(Find("box1")) << "loaded";
+    EXPECT_EQ(Count("Hand(Clone)") + Count("Hand2(Clone)"), 0);
+}
+
 // Lifted over the truck and let go, a box glides home straight through it and is loaded.
 TEST_F(Car, ABoxGlidingHomeAcrossTheTruckIsLoadedAllTheSame) {
     Arrive();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "behaviours/CameraMove.h"
+#include "behaviours/LevelConventions.h"
 #include "behaviours/RotateScript.h"
 #include "behaviours/RoundScript.h"
 #include "behaviours/RubberDragScript.h"
@@ -399,6 +400,89 @@ TEST_F(Level1, SecondHandComesWithTheFirstPieceOnly) {
     Play("press rubber2\nmove -4 1.2");
     EXPECT_FALSE(Find("Hand2(Clone)"));
     EXPECT_FALSE(Find("Hand(Clone)"));
+}
+
+// Grabbed before the needle reaches its stop and held on: when the piece
+// unlocks the drag begins, the first hand gives way to the second at the bowl,
+// and the bowl clears that; no hand is left over, and rubber 2 brings none.
+TEST_F(Level1, APieceHeldFromBeforeItUnlocksMovesTheHintOn) {
+    Arrive("level1");
+    Play("frames 1\ntap chock1\ntap chock2\nwait 1\npress rubber1\nmove -7 1");
+    ASSERT_FALSE(Piece(1)->IsDrag) << "pressed while locked";
+    ASSERT_LE(FramesUntil([&] { return Piece(1)->IsDrag; }, 600), 600);
+    Frames(1);
+    ExpectHand(false);
+    ExpectHand("Hand2(Clone)", true, {-1.41f, 2.29f});
+    Play("move -1.3 2.3\nrelease");
+    EXPECT_FALSE(Find("rubber1")) << "taken in the bowl";
+    ExpectHand(false);
+    ExpectHand("Hand2(Clone)", false);
+    Play("press rubber2\nmove -4 1.2\nmove -1.3 2.3\nrelease\nframes 2");
+    EXPECT_EQ(Count("Hand(Clone)") + Count("Hand2(Clone)"), 0);
+}
+
+// A ball pressed while the tray's hand shows points its second hand at the
+// tray, inside the panned view (the balls' own point is far left of it).
+TEST_F(Level1, ABallsSecondHandPointsAtTheTrayInView) {
+    Arrive("level1");
+    ToTray();
+    Play("wait 1.1");
+    ExpectHand(true, StrayScript::kHandAt);
+    Play("press ball2\nmove 17 -2");
+    ExpectHand(false);
+    ExpectHand("Hand2(Clone)", true, StrayScript::kHandAt);
+    Camera* cam = engine.mainCamera();
+    Vec3 s = cam->WorldToScreenPoint({StrayScript::kHandAt.x, StrayScript::kHandAt.y, 0});
+    EXPECT_GT(s.x, 0);
+    EXPECT_LT(s.x, engine.screenWidth());
+    EXPECT_GT(s.y, 0);
+    EXPECT_LT(s.y, engine.screenHeight());
+    Play("move 17 0.9\nrelease");
+    EXPECT_FALSE(Find("ball2"));
+    ExpectHand("Hand2(Clone)", false);  // the ball is in
+}
+
+// All six balls in before the tray's hand is due: the level ends, and the hand
+// that was on its way never comes.
+TEST_F(Level1, NoHandAfterTheEndEvenOneThatWasDue) {
+    Arrive("level1");
+    ToTray();
+    for (int k = 1; k <= 6; ++k) Play("press ball" + std::to_string(k) + "\nmove 17 0.9\nrelease");
+    Play("frames 2");
+    ASSERT_TRUE(Find("Next"));
+    for (int i = 0; i < 180; ++i) {
+        Frames(1);
+        ASSERT_EQ(Count("Hand(Clone)") + Count("Hand2(Clone)"), 0) << "a hand beside Next, frame " << i;
+    }
+}
+
+// The hint patterns themselves: one hand of each kind at any moment, a cleared
+// hand gone for the rest of its frame too, and no hand once Next shows.
+TEST(HintHands, OneOfEachKindAndNoneOnceTheLevelIsDone) {
+    test::LevelSession s;
+    s.Arrive("level2");
+    s.Frames(1);
+    for (auto [show, clone] : {std::pair{&level::ShowHand, "Hand(Clone)"}, {&level::ShowHand2, "Hand2(Clone)"}}) {
+        SCOPED_TRACE(clone);
+        show(s.engine, {1, 1});
+        show(s.engine, {2, 2});
+        EXPECT_EQ(s.Count(clone), 1) << "in the same frame";
+        s.ExpectHand(clone, true, {2, 2});
+        s.Frames(1);
+        EXPECT_EQ(s.Count(clone), 1);
+    }
+    level::ClearHand(s.engine);
+    EXPECT_FALSE(s.Find("Hand(Clone)")) << "cleared: nothing finds it later in the frame";
+    level::ShowHand(s.engine, {3, 3});
+    s.Frames(1);
+    s.ExpectHand(true, {3, 3});
+    s.Find("LevelMenu")->Child(4)->SetActive(true);
+    ASSERT_TRUE(s.Find("Next"));
+    EXPECT_EQ(level::ShowHand(s.engine, {4, 4}), nullptr);
+    EXPECT_EQ(level::ShowHand2(s.engine, {4, 4}), nullptr);
+    level::Celebrate(s.engine, {0, 0}, s.Find("Next"));
+    s.Frames(1);
+    EXPECT_EQ(s.Count("Hand(Clone)") + s.Count("Hand2(Clone)"), 0) << "the celebration clears both";
 }
 
 // Let go beside the bowl, a piece glides home straight through it and is not taken.

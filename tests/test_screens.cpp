@@ -164,7 +164,7 @@ TEST(Screens, NoUiRectangleMeetsTheBanner) {
 // from the camera's view of the screen the engine has been given).
 
 Box BannerInWorld(const Camera& cam, int sw, int sh) {
-    AdRect r = TopBannerArea(AdSize::Banner(), 1, static_cast<float>(sw));
+    AdRect r = TopBannerArea(AdSize::Banner(), 1, static_cast<float>(sw), static_cast<float>(sh));
     float bw = r.w, bh = r.h;
     float ppu = static_cast<float>(sh) / (2 * cam.ViewHalfHeight());
     Vec3 c = cam.gameObject().position();

@@ -49,11 +49,20 @@ Vec3 DragPiece::PointerWorld() const {
     return cam ? cam->ScreenToWorldPoint({p.x, p.y, screenPoint.z}) : Vec3(p.x, p.y, 0);
 }
 
+// A press on a locked piece is kept: when the level unlocks the piece while the
+// finger is still on it, the drag begins there and then, hint swap and all, so
+// the first hand never stays over a piece the player already holds.
 void DragPiece::OnPointerDown() {
-    if (!IsDrag) return;
+    held_ = true;
+    dragging_ = false;
+    if (IsDrag) BeginDrag();
+}
+
+void DragPiece::BeginDrag() {
+    dragging_ = true;
     IsGo = false;
-    if (GameObject* hand = engine().Find("Hand(Clone)")) {
-        engine().Destroy(hand);
+    if (engine().Find(level::kHandClone)) {
+        level::ClearHand(engine());
         level::ShowHand2(engine(), handPoint_);
     }
     Camera* cam = engine().mainCamera();
@@ -64,9 +73,14 @@ void DragPiece::OnPointerDown() {
 
 void DragPiece::OnPointerDrag() {
     if (!IsDrag) return;
+    if (held_ && !dragging_) BeginDrag();
     gameObject().SetPosition(PointerWorld() + offset);
 }
 
-void DragPiece::OnPointerUp() { IsGo = true; }
+void DragPiece::OnPointerUp() {
+    held_ = false;
+    dragging_ = false;
+    IsGo = true;
+}
 
 }  // namespace bw

@@ -40,7 +40,10 @@ protected:
 private:
     Vec2 handPoint_;
     bool enablesItself_;
+    bool held_ = false;      // the pointer went down on the piece and is still down
+    bool dragging_ = false;  // ...and the drag has begun (at once, or when the piece was unlocked)
     Vec3 PointerWorld() const;
+    void BeginDrag();
 };
 
 }  // namespace bw

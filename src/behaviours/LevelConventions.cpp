@@ -15,8 +15,21 @@ GameObject* ShowAt(Engine& engine, const char* templateName, Vec2 at) {
     return o;
 }
 
+// Every shown copy goes: it is hidden at once, so nothing later in this frame
+// finds it (or shows it), and destroyed at the end of the frame.
 void DestroyShown(Engine& engine, const char* cloneName) {
-    if (GameObject* o = engine.Find(cloneName)) engine.Destroy(o);
+    while (GameObject* o = engine.Find(cloneName)) {
+        o->SetActive(false);
+        engine.Destroy(o);
+    }
+}
+
+// A hint hand is true: one of each kind at a time, and none once the level is
+// done (its next-level button shows), for a routine that ends late.
+GameObject* ShowHint(Engine& engine, const char* templateName, const char* cloneName, Vec2 at) {
+    if (LevelDone(engine)) return nullptr;
+    DestroyShown(engine, cloneName);
+    return ShowAt(engine, templateName, at);
 }
 
 void Paint(const Sprite* sprite, std::initializer_list<SpriteRenderer*> renderers) {
@@ -41,12 +54,17 @@ GameObject* TappedObject(Engine& engine) {
     return c ? &c->gameObject() : nullptr;
 }
 
-GameObject* ShowHand(Engine& engine, Vec2 at) { return ShowAt(engine, "Hand", at); }
-void ClearHand(Engine& engine) { DestroyShown(engine, "Hand(Clone)"); }
-GameObject* ShowHand2(Engine& engine, Vec2 at) { return ShowAt(engine, "Hand2", at); }
-void ClearHand2(Engine& engine) { DestroyShown(engine, "Hand2(Clone)"); }
+bool LevelDone(const Engine& engine) { return engine.Find(kNextName) != nullptr; }
 
+GameObject* ShowHand(Engine& engine, Vec2 at) { return ShowHint(engine, "Hand", kHandClone, at); }
+void ClearHand(Engine& engine) { DestroyShown(engine, kHandClone); }
+GameObject* ShowHand2(Engine& engine, Vec2 at) { return ShowHint(engine, "Hand2", kHand2Clone, at); }
+void ClearHand2(Engine& engine) { DestroyShown(engine, kHand2Clone); }
+
+// The level is done: no hint is left pointing at a step that is over.
 void Celebrate(Engine& engine, Vec2 at, GameObject* next) {
+    ClearHand(engine);
+    ClearHand2(engine);
     if (GameObject* stars = ShowAt(engine, "StarParty", at)) engine.Destroy(stars, kStarPartyLife);
     if (next) next->SetActive(true);
 }

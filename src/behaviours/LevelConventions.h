@@ -33,16 +33,26 @@ Collider* TappedCollider(Engine& engine);
 // The object of that collider, or nullptr.
 GameObject* TappedObject(Engine& engine);
 
+// The hint hands' instances, and the next-level button every level shows at its end.
+constexpr const char* kHandClone = "Hand(Clone)";
+constexpr const char* kHand2Clone = "Hand2(Clone)";
+constexpr const char* kNextName = "Next";
+
+// True once the level's next-level button shows: its last step is done.
+bool LevelDone(const Engine& engine);
+
 // The hint hand ("Hand") and the second hand ("Hand2"), shown at a world
-// point at depth 0; clearing destroys the shown one at the end of the frame
-// and does nothing when none is shown.
+// point at depth 0. Showing one replaces any shown hand of its kind, and shows
+// nothing once the level is done (LevelDone). Clearing hides the shown one at
+// once (nothing finds it) and destroys it at the end of the frame; it does
+// nothing when none is shown.
 GameObject* ShowHand(Engine& engine, Vec2 at);
 void ClearHand(Engine& engine);
 GameObject* ShowHand2(Engine& engine, Vec2 at);
 void ClearHand2(Engine& engine);
 
-// The end of a level: a burst of stars at `at` that goes after three seconds,
-// and the level's next-level button shown.
+// The end of a level: both hint hands cleared, a burst of stars at `at` that
+// goes after three seconds, and the level's next-level button shown.
 void Celebrate(Engine& engine, Vec2 at, GameObject* next);
 
 // The sprites a level keeps for each colour code.

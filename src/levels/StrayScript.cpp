@@ -30,13 +30,23 @@ void StrayScript::OnTriggerBegin(Collider& other) {
         std::end(kBalls))
         return;
     level::ClearHand(engine());
+    level::ClearHand2(engine());
     ball.SetActive(false);
     if (GameObject* slot = gameObject().Child(Ballcnt)) slot->SetActive(true);
     ++Ballcnt;
 }
 
+// A ball's second hand points at the tray, where the player sees it: the balls'
+// own point (that of level 2's tray) lies far left of the view after the pan.
+// It is moved in the frame of the press, before anything is drawn.
+void StrayScript::KeepSecondHandOnTray() {
+    GameObject* hand = engine().Find(level::kHand2Clone);
+    if (hand && hand->position().xy() != kHandAt) hand->SetPosition({kHandAt.x, kHandAt.y, 0});
+}
+
 // Full when every slot shows, looked at slot by slot.
 void StrayScript::OnUpdate() {
+    KeepSecondHandOnTray();
     for (int i = 0; i < kSlots; ++i) {
         GameObject* slot = gameObject().Child(i);
         if (!slot || !slot->activeSelf()) return;

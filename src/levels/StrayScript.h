@@ -29,6 +29,7 @@ public:
 
 private:
     Routine IsHand();
+    void KeepSecondHandOnTray();
 };
 
 }  // namespace bw

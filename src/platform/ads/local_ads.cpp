@@ -323,8 +323,8 @@ private:
 
     // The banner: its size in points at the screen's density, at the top centre;
     // never wider than the screen (a network serves no banner wider than its slot).
-    ScreenRect BannerRect(float screenW, float /*screenH*/) const {
-        AdRect r = TopBannerArea(size_, Density(), screenW);
+    ScreenRect BannerRect(float screenW, float screenH) const {
+        AdRect r = TopBannerArea(size_, Density(), screenW, screenH);
         return {r.x, r.y, r.w, r.h};
     }
 
@@ -372,8 +372,11 @@ private:
 
 }  // namespace
 
-AdRect TopBannerArea(AdSize size, float density, float screenW) {
+AdRect TopBannerArea(AdSize size, float density, float screenW, float screenH) {
     float d = density > 0 ? density : 1.0f;
+    // A screen shorter than a phone held sideways (a small desktop window) shows
+    // the banner as a phone would, scaled down with it.
+    if (screenH > 0) d = std::min(d, screenH / kPhonePointsHigh);
     float bw = static_cast<float>(size.width) * d, bh = static_cast<float>(size.height) * d;
     if (bw > screenW && bw > 0) {
         bh *= screenW / bw;

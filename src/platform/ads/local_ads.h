@@ -33,9 +33,12 @@ struct LocalAdOptions {
     std::function<Vec2()> screenSize;
 };
 
-// Where a banner of `size` points sits at the top centre of a screen `screenW`
-// pixels wide at `density` pixels per point; never wider than the screen.
-AdRect TopBannerArea(AdSize size, float density, float screenW);
+// Where a banner of `size` points sits at the top centre of a screen of
+// `screenW` x `screenH` pixels at `density` pixels per point: never wider than
+// the screen, and on a screen less than kPhonePointsHigh points high (a small
+// window) scaled down with it, so it takes no more of it than of a phone.
+constexpr float kPhonePointsHigh = 390;  // a phone held sideways
+AdRect TopBannerArea(AdSize size, float density, float screenW, float screenH);
 
 std::unique_ptr<AdClient> CreateLocalAdClient(Assets& assets, const LocalAdOptions& options);
 
