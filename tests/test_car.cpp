@@ -209,6 +209,17 @@ TEST_F(Car, ABoxHeldFromBeforeTheStopMovesTheHintOn) {
     EXPECT_EQ(Count("Hand(Clone)") + Count("Hand2(Clone)"), 0);
 }
 
+// A box flicked over the whole truck between two frames is loaded in that
+// frame, while still held, as a slow drag over it would be.
+TEST_F(Car, ABoxFlickedRightOverTheTruckIsLoadedOnTheWay) {
+    Arrive();
+    DriveIn();
+    Play("frames 1\npress box3\nmove -3 5\nmove 8 -3");
+    EXPECT_EQ(script->loaded(), 1);
+    EXPECT_FALSE(Find("box3"));
+    Play("release");
+}
+
 // Lifted over the truck and let go, a box glides home straight through it and is loaded.
 TEST_F(Car, ABoxGlidingHomeAcrossTheTruckIsLoadedAllTheSame) {
     Arrive();

@@ -137,6 +137,33 @@ TEST(Level7Test, ABallGlidingHomeThroughTheBoxIsNotTaken) {
     EXPECT_EQ(s.Shown(), (std::vector<int>{1}));
 }
 
+// A ball flicked right across the box between two frames is taken, as one
+// dragged slowly along the same line is: the path counts, not where it is at
+// each frame. A flick that passes beside the box takes nothing.
+TEST(Level7Test, AFlickAcrossTheBoxCountsAsASlowDragDoes) {
+    const struct {
+        const char* label;
+        const char* moves;
+        bool taken;
+    } cases[] = {
+        {"slowly across", "move -3 -0.3\nmove -1 -0.3\nmove 1 -0.3", true},
+        {"flicked across in one frame", "move -3 -0.3\nmove 7 -0.3", true},
+        {"flicked down through it", "move 2 3\nmove 2 -4", true},
+        {"flicked corner to corner", "move -3 3\nmove 7 -3", true},
+        {"flicked over the top", "move -3 1.5\nmove 7 1.5", false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Level7 s;
+        s.Arrive();
+        s.Play(std::string("wait 0.3\npress B1\n") + c.moves);
+        EXPECT_EQ(s.Shown().empty(), !c.taken) << "while held";
+        s.Play("release\nwait 0.5");
+        EXPECT_EQ(s.box->pieceCount(), c.taken ? 1 : 0);
+        EXPECT_EQ(s.pieces[0]->activeInScene(), !c.taken);
+    }
+}
+
 // Each ball shows only the one of its own number in the box.
 TEST(Level7Test, EachBallShowsItsOwnNumberInTheBox) {
     for (int i = 0; i < 4; ++i) {

@@ -4,6 +4,7 @@
 #include "platform/components.h"
 #include "platform/core/content_check.h"
 #include "platform/engine.h"
+#include "platform/physics/physics.h"
 
 namespace bw {
 
@@ -71,10 +72,14 @@ void DragPiece::BeginDrag() {
     offset = at - PointerWorld();
 }
 
+// A quick flick carries a piece farther in one frame than it is wide, right
+// over its target between two frames: its path counts, not only where it is.
 void DragPiece::OnPointerDrag() {
     if (!IsDrag) return;
     if (held_ && !dragging_) BeginDrag();
-    gameObject().SetPosition(PointerWorld() + offset);
+    GameObject& o = gameObject();
+    engine().physics().CountPath(o, o.position().xy());
+    o.SetPosition(PointerWorld() + offset);
 }
 
 void DragPiece::OnPointerUp() {

@@ -75,6 +75,7 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<ColliderImpl*> colliders;   // every registered collider, registration order
     std::vector<WheelJoint*> joints;
     std::set<std::pair<std::uint64_t, std::uint64_t>> overlapping;  // trigger pairs by serial
+    std::vector<std::pair<std::uint64_t, b2Vec2>> paths;  // objects whose move counts as a path, and its start
     std::vector<Contact> solidBegun;
     std::vector<GameObject*> dirty;  // bodies to rebuild before the next query or step
     std::uint64_t nextSerial = 1;
@@ -380,7 +381,88 @@ struct Physics::Impl : public b2ContactListener {
                 if (!overlapping.count(key)) begun.push_back({t->collider, o->collider, true});
             }
         }
+        FindCrossedOnPaths(now, begun);
         overlapping.swap(now);
+    }
+
+    // A collider moved along a path this frame (CountPath) enters what it
+    // touched on the way though it touches it at neither end: a quick flick
+    // across a target. The path is sampled no farther apart than a quarter of
+    // the moving shape's smaller side, so nothing it crossed is stepped over.
+    void FindCrossedOnPaths(const std::set<std::pair<std::uint64_t, std::uint64_t>>& now,
+                            std::vector<Contact>& begun) {
+        std::vector<std::pair<std::uint64_t, b2Vec2>> work;
+        work.swap(paths);
+        for (auto& [id, from] : work) {
+            for (ColliderImpl* m : colliders) {
+                if (!m->live || !m->fixture || m->collider->gameObject().id() != id) continue;
+                const b2Shape* ms = m->fixture->GetShape();
+                const b2Transform end = m->fixture->GetBody()->GetTransform();
+                b2Vec2 delta = ToB2(m->collider->gameObject().position().xy()) - from;  // the body sits at its object
+                float length = delta.Length();
+                if (!std::isfinite(length) || length <= 0) continue;
+                b2AABB box;
+                ms->ComputeAABB(&box, end, 0);
+                for (int i = 1; i < ms->GetChildCount(); ++i) {
+                    b2AABB more;
+                    ms->ComputeAABB(&more, end, i);
+                    box.Combine(more);
+                }
+                b2Vec2 extent = box.upperBound - box.lowerBound;
+                float spacing = std::max(0.01f, 0.25f * std::min(extent.x, extent.y));
+                int samples = std::clamp(static_cast<int>(std::ceil(length / spacing)), 2, 4096);
+                b2AABB swept = box;
+                swept.lowerBound -= b2Vec2(std::max(delta.x, 0.0f), std::max(delta.y, 0.0f));
+                swept.upperBound -= b2Vec2(std::min(delta.x, 0.0f), std::min(delta.y, 0.0f));
+                struct Query : b2QueryCallback {
+                    std::vector<b2Fixture*> found;
+                    bool ReportFixture(b2Fixture* f) override {
+                        found.push_back(f);
+                        return true;
+                    }
+                } q;
+                world.QueryAABB(&q, swept);
+                std::vector<std::pair<float, ColliderImpl*>> crossed;
+                for (b2Fixture* f : q.found) {
+                    ColliderImpl* o = Of(f);
+                    if (!o || o == m || !o->live || !o->fixture) continue;
+                    if (&o->collider->gameObject() == &m->collider->gameObject()) continue;
+                    if (!m->collider->trigger && !o->collider->trigger) continue;
+                    auto key = std::minmax(m->serial, o->serial);
+                    if (now.count(key) || overlapping.count(key)) continue;  // in it at an end, or already
+                    if (std::any_of(crossed.begin(), crossed.end(), [&](auto& c) { return c.second == o; })) continue;
+                    auto touches = [&](float s) {  // s: 0 at the path's start, 1 at its end
+                        b2Transform xf = end;
+                        xf.p -= b2Vec2(delta.x * (1 - s), delta.y * (1 - s));
+                        return Touching(*ms, xf, *o);
+                    };
+                    if (touches(0)) continue;
+                    for (int n = 1; n < samples; ++n) {
+                        float s = static_cast<float>(n) / static_cast<float>(samples);
+                        if (touches(s)) {
+                            crossed.push_back({s, o});
+                            break;
+                        }
+                    }
+                }
+                std::sort(crossed.begin(), crossed.end(), [](auto& x, auto& y) {
+                    return x.first != y.first ? x.first < y.first : x.second->serial < y.second->serial;
+                });
+                for (auto& [s, o] : crossed) {
+                    bool mTrigger = m->collider->trigger;
+                    begun.push_back({mTrigger ? m->collider : o->collider, mTrigger ? o->collider : m->collider, true});
+                }
+            }
+        }
+    }
+
+    static bool Touching(const b2Shape& sa, const b2Transform& xa, const ColliderImpl& b) {
+        const b2Shape* sb = b.fixture->GetShape();
+        const b2Transform& xb = b.fixture->GetBody()->GetTransform();
+        for (int i = 0; i < sa.GetChildCount(); ++i)
+            for (int k = 0; k < sb->GetChildCount(); ++k)
+                if (b2TestOverlap(&sa, i, sb, k, xa, xb)) return true;
+        return false;
     }
 
     static bool Touching(const ColliderImpl& a, const ColliderImpl& b) {
@@ -593,6 +675,12 @@ std::optional<std::pair<Vec2, Vec2>> Physics::Bounds(const Collider& c) const {
         box.Combine(more);
     }
     return std::pair<Vec2, Vec2>{{box.lowerBound.x, box.lowerBound.y}, {box.upperBound.x, box.upperBound.y}};
+}
+
+void Physics::CountPath(const GameObject& object, Vec2 from) {
+    for (auto& [id, start] : impl_->paths)
+        if (id == object.id()) return;  // the first start of the frame holds
+    impl_->paths.push_back({object.id(), ToB2(from)});
 }
 
 Collider* Physics::OverlapPoint(Vec2 point) const {

@@ -52,6 +52,11 @@ public:
     std::optional<Vec2> InsidePoint(const Collider& c) const;
     // The world box around a live collider's shape: lowest and highest corner.
     std::optional<std::pair<Vec2, Vec2>> Bounds(const Collider& c) const;
+    // The move `object` makes from `from` (a world point: where it was) to where
+    // it is at the next step counts as a path: whatever it touches on the way,
+    // though at neither end, is entered in that step, so a quick flick across a
+    // trigger reports it as a slow drag does. The first start given in a frame holds.
+    void CountPath(const GameObject& object, Vec2 from);
 
     // Engine-side: advance by scaled time, collect begin events.
     void Simulate(float dt, std::vector<Contact>& begun);
