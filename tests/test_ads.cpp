@@ -246,6 +246,41 @@ TEST_F(LocalAdsTest, LoadsTakeTheDelayAndReportOnUpdateOnly) {
     EXPECT_FALSE(client->Blocking()) << "a banner never blocks the game";
 }
 
+// The full-screen page reaches every edge of the screen at every shape, its
+// picture whole in the middle: no dark bar above, below or beside it.
+TEST(FullScreenAd, FillsTheScreenAtEveryShape) {
+    Assets real{BW_CONTENT_OUT};
+    const Vec2 screens[] = {{1024, 768}, {1280, 720}, {1560, 720}, {1680, 720}, {844, 390}, {2532, 1170}};
+    for (Vec2 size : screens) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        LocalAdOptions o;
+        o.loadDelay = 0;
+        o.screenSize = [size] { return size; };
+        auto client = CreateLocalAdClient(real, o);
+        auto full = client->CreateInterstitial("f");
+        full->LoadAd(AdRequest{});
+        client->Update(kDt);
+        full->Show();
+        std::vector<OverlayQuad> quads;
+        client->Overlay(size.x, size.y, quads);
+        ASSERT_GE(quads.size(), 3u);
+        const OverlayQuad& page = quads[quads.size() - 2];  // the picture, under the close button
+        ASSERT_TRUE(page.sprite);
+        EXPECT_TRUE(page.u0 == 0 && page.v0 == 0 && page.u1 == 1 && page.v1 == 1) << "the picture is drawn whole";
+        EXPECT_NEAR(page.w / page.h, static_cast<float>(page.sprite->width) / page.sprite->height, 0.01)
+            << "and keeps its shape";
+        // Every point of the screen lies on some part of the picture.
+        for (float fy : {0.0f, 0.01f, 0.5f, 0.99f})
+            for (float fx : {0.0f, 0.01f, 0.5f, 0.99f}) {
+                Vec2 p{fx * size.x, fy * size.y};
+                bool covered = false;
+                for (const OverlayQuad& q : quads)
+                    covered = covered || (q.sprite && p.x >= q.x && p.x < q.x + q.w && p.y >= q.y && p.y < q.y + q.h);
+                EXPECT_TRUE(covered) << "(" << p.x << ", " << p.y << ") shows no part of the page";
+            }
+    }
+}
+
 TEST_F(LocalAdsTest, FullScreenAdBlocksUntilItsCloseButtonIsTapped) {
     LocalAdOptions o;
     o.loadDelay = 0;

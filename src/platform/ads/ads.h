@@ -56,6 +56,8 @@ struct OverlayQuad {
     const SpriteAsset* sprite = nullptr;  // nullptr: a plain colour rectangle
     float x = 0, y = 0, w = 0, h = 0;     // top-left corner and size
     Color color;
+    // The part of the picture drawn, as shares of its width and height.
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
 };
 
 class AdClient {

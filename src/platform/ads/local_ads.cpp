@@ -252,7 +252,9 @@ public:
                 aw = static_cast<float>(art->width) * s;
                 ah = static_cast<float>(art->height) * s;
             }
-            out.push_back(Picture(picture, (screenW - aw) / 2, (screenH - ah) / 2, aw, ah, Color{0.3f, 0.6f, 0.95f, 1}));
+            float ax = (screenW - aw) / 2, ay = (screenH - ah) / 2;
+            if (art) Bleed(out, art, picture, ax, ay, aw, ah, screenW, screenH);
+            out.push_back(Picture(picture, ax, ay, aw, ah, Color{0.3f, 0.6f, 0.95f, 1}));
             ScreenRect r = CloseRect(screenW, screenH);
             OverlayQuad close = Picture("btn_close", r.x, r.y, r.w, r.h, Color{0.9f, 0.2f, 0.2f, 1});
             if (f->closeArmed && r.Contains(pointer_)) {  // pressed look, as long as the finger stays on it
@@ -326,6 +328,32 @@ private:
     ScreenRect BannerRect(float screenW, float screenH) const {
         AdRect r = TopBannerArea(size_, Density(), screenW, screenH);
         return {r.x, r.y, r.w, r.h};
+    }
+
+    // The page fills the screen at every shape: the picture is fitted whole, and
+    // the strips beside it (or above and below) carry its own outermost pixels
+    // drawn out to the screen's edge, so its backdrop runs on, never a dark bar.
+    void Bleed(std::vector<OverlayQuad>& out, const SpriteAsset* art, const char* picture, float ax, float ay, float aw,
+               float ah, float screenW, float screenH) {
+        const float edgeU = 1.5f / static_cast<float>(art->width), edgeV = 1.5f / static_cast<float>(art->height);
+        constexpr float kSeam = 1;  // pixels under the picture, so no gap shows between them
+        auto strip = [&](float x, float y, float w, float h, float u0, float v0, float u1, float v1) {
+            if (w <= 0 || h <= 0) return;
+            OverlayQuad q = Picture(picture, x, y, w, h, Color{0.3f, 0.6f, 0.95f, 1});
+            q.u0 = u0;
+            q.v0 = v0;
+            q.u1 = u1;
+            q.v1 = v1;
+            out.push_back(q);
+        };
+        if (ax > 0) {
+            strip(0, ay, ax + kSeam, ah, 0, 0, edgeU, 1);
+            strip(ax + aw - kSeam, ay, screenW - ax - aw + kSeam, ah, 1 - edgeU, 0, 1, 1);
+        }
+        if (ay > 0) {
+            strip(ax, 0, aw, ay + kSeam, 0, 0, 1, edgeV);
+            strip(ax, ay + ah - kSeam, aw, screenH - ay - ah + kSeam, 0, 1 - edgeV, 1, 1);
+        }
     }
 
     // A picture from content drawn as it is, or a plain rectangle of `fallback` without one.

@@ -563,7 +563,16 @@ void SceneRenderer::Draw(Engine& engine) {
             if (SDL_Texture* t = q.sprite ? Texture(q.sprite) : nullptr) {
                 SetColour(t, q.color);
                 SDL_FRect dst{q.x, q.y, q.w, q.h};
-                SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+                int tw = 0, th = 0;
+                bool whole = q.u0 == 0 && q.v0 == 0 && q.u1 == 1 && q.v1 == 1;
+                if (!whole && SDL_QueryTexture(t, nullptr, nullptr, &tw, &th) == 0) {
+                    auto at = [](float share, int size) { return static_cast<int>(std::lround(share * size)); };
+                    SDL_Rect src{at(q.u0, tw), at(q.v0, th), std::max(1, at(q.u1, tw) - at(q.u0, tw)),
+                                 std::max(1, at(q.v1, th) - at(q.v0, th))};
+                    SDL_RenderCopyF(renderer_, t, &src, &dst);
+                } else {
+                    SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+                }
             } else if (!q.sprite) {
                 FillRect(renderer_, q.x, q.y, q.w, q.h, q.color);
             }
