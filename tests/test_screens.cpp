@@ -159,6 +159,31 @@ TEST(Screens, NoUiRectangleMeetsTheBanner) {
     }
 }
 
+// The ball choice says what it asks, and its panel hides the menu's moving
+// balls behind it: the panel's picture is opaque all over its card.
+TEST(Screens, TheBallChoiceHasATitleOverAnOpaquePanel) {
+    EngineConfig c;
+    c.contentDir = BW_CONTENT_OUT;
+    Engine engine(std::move(c));
+    std::string error;
+    ASSERT_TRUE(StartGame(engine, "ball_choice", error)) << error;
+    engine.Frame(1.0f / 60);
+    GameObject* title = engine.Find("Title");
+    ASSERT_TRUE(title && title->Get<UiImage>());
+    EXPECT_EQ(title->Get<UiImage>()->sprite.name(), "title_choice");
+    GameObject* panel = engine.Find("Panel");
+    ASSERT_TRUE(panel && panel->Get<UiImage>());
+    const SpriteAsset* art = panel->Get<UiImage>()->sprite.asset;
+    ASSERT_TRUE(art);
+    Picture pic;
+    ASSERT_TRUE(ReadPictureRgba(art->path, pic.w, pic.h, pic.rgba)) << art->path;
+    int seeThrough = 0, all = 0;
+    for (int y = pic.h * 15 / 100; y < pic.h * 80 / 100; ++y)
+        for (int x = pic.w * 8 / 100; x < pic.w * 92 / 100; ++x, ++all)
+            seeThrough += pic.rgba[(static_cast<size_t>(y) * pic.w + x) * 4 + 3] < 255;
+    EXPECT_EQ(seeThrough, 0) << "of " << all << " pixels of the card";
+}
+
 // The banner as the house-ad client draws it, in world units of the main
 // camera at the moment, on a screen of the given height (its width follows
 // from the camera's view of the screen the engine has been given).

@@ -349,10 +349,23 @@ def art_level_badge(number):
     return doc(w, h, body, defs)
 
 
+def art_choice_title():
+    """"Pick your colour" on a ribbon over the ball choice's panel."""
+    w, h = 840, 170
+    defs = lin("ct", [(0, "#5fd0ff"), (1, "#2f8fe8")]) + drop_shadow("cts", 0, 6, 6, 0.3)
+    body = '<g filter="url(#cts)">%s</g>' % rrect(8, 8, w - 16, h - 26, (h - 26) / 2,
+                                                 'fill="url(#ct)" stroke="%s" stroke-width="9"' % INK)
+    body += rrect(40, 22, w - 80, 26, 13, 'fill="#ffffff" fill-opacity="0.4"')
+    body += ('<text x="%s" y="112" text-anchor="middle" font-family="%s" font-weight="bold" font-size="74" '
+             'fill="#ffffff" stroke="%s" stroke-width="13" paint-order="stroke" stroke-linejoin="round">'
+             'Pick your colour</text>' % (n(w / 2), FONT, INK))
+    return doc(w, h, body, defs)
+
+
 def art_panel():
     w, h = 1200, 600
     defs = (drop_shadow("sh", 0, 10, 14, 0.28)
-            + lin("card", [(0, "#ffffff", 0.93), (1, "#eef6ff", 0.86)]))
+            + lin("card", [(0, "#ffffff"), (1, "#e4f0fc")]))
     body = ('<g filter="url(#sh)">%s</g>'
             % rrect(24, 18, w - 48, h - 52, 56, 'fill="url(#card)" stroke="#ffffff" stroke-width="8"'))
     body += rrect(46, 40, w - 92, h - 96, 40, 'fill="none" stroke="#9fd3f5" stroke-width="5" stroke-dasharray="2 16" '
@@ -1156,6 +1169,7 @@ def build_table():
     add("btn_next", art_button(260, "#3cc24a", "next", ring="#ffffff"))
     add("btn_close", art_button(120, "#39415a", "close"))
     add("panel", art_panel())
+    add("title_choice", art_choice_title())
     add("menu_cog_orange", art_menu_cog("#ffb020"))
     add("menu_cog_blue", art_menu_cog("#3fa9f5"))
     for k in range(1, 9):
