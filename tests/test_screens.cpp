@@ -159,6 +159,44 @@ TEST(Screens, NoUiRectangleMeetsTheBanner) {
     }
 }
 
+// The props a level's story runs through are whole on screen at every shape
+// (the art around them runs on past the edges): level 3's silo the balls come
+// from, its rack and the tray they end in.
+TEST(Screens, StoryPropsAreWholeAtEveryShape) {
+    const struct {
+        const char* scene;
+        const char* object;
+    } props[] = {{"level3", "Silo"}, {"level3", "tray"}, {"level3", "TrayFront"}, {"level3", "RackBar"}};
+    const Screen shapes[] = {{1024, 768, "4:3"}, {1280, 720, "16:9"}, {1560, 720, "19.5:9"}, {1680, 720, "21:9"},
+                             {844, 390, "844x390"}};
+    for (auto& p : props)
+        for (const Screen& s : shapes) {
+            EngineConfig c;
+            c.contentDir = BW_CONTENT_OUT;
+            c.screenWidth = s.w;
+            c.screenHeight = s.h;
+            Engine engine(std::move(c));
+            std::string error;
+            ASSERT_TRUE(StartGame(engine, p.scene, error)) << error;
+            engine.Frame(1.0f / 60);
+            GameObject* o = engine.Find(p.object);
+            ASSERT_TRUE(o && o->Get<SpriteRenderer>() && o->Get<SpriteRenderer>()->sprite) << p.object;
+            const SpriteAsset& art = *o->Get<SpriteRenderer>()->sprite.asset;
+            Vec3 at = o->position();
+            float hw = art.width / art.ppu / 2 * std::abs(o->localScale.x);
+            float rad = o->rotation() * 3.14159265f / 180;
+            float hx = std::abs(hw * std::cos(rad)), hy = std::abs(hw * std::sin(rad));
+            if (std::abs(o->rotation()) < 1) hy = art.height / art.ppu / 2 * std::abs(o->localScale.y);
+            const Camera& cam = *engine.mainCamera();
+            Vec3 lo = cam.WorldToScreenPoint({at.x - hx, at.y + hy, 0});
+            Vec3 hi = cam.WorldToScreenPoint({at.x + hx, at.y - hy, 0});
+            EXPECT_GE(lo.x, 0) << p.scene << " '" << p.object << "' is cut at the left at " << s.label;
+            EXPECT_LE(hi.x, s.w) << p.scene << " '" << p.object << "' is cut at the right at " << s.label;
+            EXPECT_GE(lo.y, 0) << p.scene << " '" << p.object << "' is cut at the top at " << s.label;
+            EXPECT_LE(hi.y, s.h) << p.scene << " '" << p.object << "' is cut at the bottom at " << s.label;
+        }
+}
+
 // The ball choice says what it asks, and its panel hides the menu's moving
 // balls behind it: the panel's picture is opaque all over its card.
 TEST(Screens, TheBallChoiceHasATitleOverAnOpaquePanel) {

@@ -120,7 +120,9 @@ bubbles = obj("Bubbles", (0, -2.15), [{"type": "ParticleEmitter", "sprite": "l3_
     "duration": 2, "rate": 4, "burst": 0, "lifetime": 1.6, "lifetimeRandom": 0.3, "speed": 0.9, "speedRandom": 0.4,
     "direction": 90, "spread": 50, "gravity": -0.3, "sizeStart": 0.16, "sizeEnd": 0.3, "colorStart": [1, 1, 1, 0.9],
     "colorEnd": [1, 1, 1, 0], "spin": 0, "order": 9, "seed": 5, "radius": 0.7}])
-scene = {"objects": [{"template": "Stage"}] + silo_legs + [silo, pipe, bubbles, rail] + bars + legs + [gates] + ball_objs + [polisher, tray, tray_front, party, {"template": "LevelMenu"}]}
+# The stage (its camera with it) sits 1.1 to the left: the view then holds the
+# whole silo at the left and the tray's stop at the right, at 16:9 and narrower.
+scene = {"objects": [{"template": "Stage", "position": [-1.1, 0, 0]}] + silo_legs + [silo, pipe, bubbles, rail] + bars + legs + [gates] + ball_objs + [polisher, tray, tray_front, party, {"template": "LevelMenu"}]}
 # compact writer: one object per line where it fits
 def dump(o, ind=0):
     s = json.dumps(o)
