@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "ads/AdsCotroller.h"
 #include "app/app.h"
 #include "app/autoplay.h"
 #include "frame/GlobalValue.h"
@@ -195,6 +196,43 @@ TEST(Screens, StoryPropsAreWholeAtEveryShape) {
             EXPECT_GE(lo.y, 0) << p.scene << " '" << p.object << "' is cut at the top at " << s.label;
             EXPECT_LE(hi.y, s.h) << p.scene << " '" << p.object << "' is cut at the bottom at " << s.label;
         }
+}
+
+// A headless screenshot shows the banner while it is on screen, where the
+// dump says it is, and the game there once it is hidden.
+TEST(Screens, AShotDrawsTheBannerWhileItShows) {
+    EngineConfig c;
+    c.contentDir = BW_CONTENT_OUT;
+    Engine engine(std::move(c));
+    LocalAdOptions ads;
+    ads.loadDelay = 0;
+    engine.SetAdClient(CreateLocalAdClient(engine.assets(), ads));
+    std::string error;
+    ASSERT_TRUE(StartGame(engine, "level2", error)) << error;
+    for (int i = 0; i < 45; ++i) engine.Frame(1.0f / 60);
+    AdRect r;
+    ASSERT_TRUE(engine.ads()->BannerArea(1280, 720, r));
+    auto shot = [&](const char* tag) {
+        std::string path = ::testing::TempDir() + "bw_banner_" + std::to_string(getpid()) + tag + ".png";
+        Picture pic;
+        EXPECT_TRUE(WriteScreenshot(engine, path, error)) << error;
+        EXPECT_TRUE(ReadPictureRgba(path, pic.w, pic.h, pic.rgba));
+        std::remove(path.c_str());
+        return pic;
+    };
+    Picture shown = shot("shown");
+    AdsCotroller::HideAds();
+    Picture hidden = shot("hidden");
+    ASSERT_EQ(shown.w, 1280);
+    ASSERT_EQ(hidden.w, 1280);
+    int differ = 0, all = 0;
+    for (int y = static_cast<int>(r.y) + 2; y < static_cast<int>(r.y + r.h) - 2; y += 3)
+        for (int x = static_cast<int>(r.x) + 2; x < static_cast<int>(r.x + r.w) - 2; x += 3, ++all)
+            differ += shown.Key(x, y) != hidden.Key(x, y);
+    EXPECT_GT(differ, all * 8 / 10) << "the banner's place looks the same shown and hidden";
+    int outside = 0;
+    for (int x = 0; x < 1280; x += 7) outside += shown.Key(x, 400) != hidden.Key(x, 400);
+    EXPECT_EQ(outside, 0) << "the banner is drawn only in its place";
 }
 
 // The ball choice says what it asks, and its panel hides the menu's moving
