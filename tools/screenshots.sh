@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-docs/screenshots}"
-game=build/ballworks
+# The house banner loads in 0.2 s, before each screen asks for it at 0.5 s: the
+# pictures show the banner where the player sees it.
+game="build/ballworks --ad-delay 0.2"
 mkdir -p "$out"
 
 # The menus and a full-screen ad (the ad shows when Back is pressed once it has loaded).
@@ -207,15 +209,20 @@ shot $out/level1_end.png
 EOS
 echo "screenshots in $out"
 
-# Other screen shapes: the menus and level 5 on a 4:3 tablet and a 21:9 phone.
-for size in 1024x768 1680x720; do
-  tag=$([ "$size" = 1024x768 ] && echo 4x3 || echo 21x9)
+# Other screen shapes: the menus, level 3 and level 5 on a 4:3 tablet, a 19.5:9
+# and a 21:9 phone, and a phone's browser page of 844x390.
+for size in 1024x768 1560x720 1680x720 844x390; do
+  case "$size" in 1024x768) tag=4x3 ;; 1560x720) tag=19x9 ;; 1680x720) tag=21x9 ;; *) tag=$size ;; esac
   $game --headless --window "$size" --script - <<EOS
 wait 1.5
 shot $out/main_menu_$tag.png
 click PlayButton
 wait 1.5
 shot $out/ball_choice_$tag.png
+EOS
+  $game --headless --window "$size" --scene level3 --script - <<EOS
+wait 1
+shot $out/level3_$tag.png
 EOS
   $game --headless --window "$size" --scene level5 --script - <<EOS
 wait 1.5
