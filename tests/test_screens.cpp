@@ -235,6 +235,41 @@ TEST(Screens, AShotDrawsTheBannerWhileItShows) {
     EXPECT_EQ(outside, 0) << "the banner is drawn only in its place";
 }
 
+// At 16:9 the banner hides no more than a sliver of the props that tell a
+// level's story: level 6's ball pipe and the hopper it feeds.
+TEST(Screens, TheBannerHidesLittleOfTheStoryAt16x9) {
+    const struct {
+        const char* scene;
+        const char* object;
+    } props[] = {{"level6", "Pipe"}, {"level6", "Hopper"}};
+    for (auto& p : props) {
+        EngineConfig c;
+        c.contentDir = BW_CONTENT_OUT;
+        Engine engine(std::move(c));
+        std::string error;
+        ASSERT_TRUE(StartGame(engine, p.scene, error)) << error;
+        engine.Frame(1.0f / 60);
+        GameObject* o = engine.Find(p.object);
+        ASSERT_TRUE(o && o->Get<SpriteRenderer>() && o->Get<SpriteRenderer>()->sprite) << p.object;
+        const SpriteAsset& art = *o->Get<SpriteRenderer>()->sprite.asset;
+        const Camera& cam = *engine.mainCamera();
+        Vec3 at = o->position();
+        float hw = art.width / art.ppu / 2 * std::abs(o->localScale.x);
+        float hh = art.height / art.ppu / 2 * std::abs(o->localScale.y);
+        Vec3 lo = cam.WorldToScreenPoint({at.x - hw, at.y + hh, 0});
+        Vec3 hi = cam.WorldToScreenPoint({at.x + hw, at.y - hh, 0});
+        float x0 = std::max(0.0f, lo.x), y0 = std::max(0.0f, lo.y);
+        float x1 = std::min(1280.0f, hi.x), y1 = std::min(720.0f, hi.y);
+        float seen = std::max(0.0f, x1 - x0) * std::max(0.0f, y1 - y0);
+        AdRect b = TopBannerArea(AdSize::Banner(), 1, 1280, 720);
+        float ox = std::max(0.0f, std::min(x1, b.x + b.w) - std::max(x0, b.x));
+        float oy = std::max(0.0f, std::min(y1, b.y + b.h) - std::max(y0, b.y));
+        ASSERT_GT(seen, 0) << p.scene << " '" << p.object << "' is off the screen";
+        EXPECT_LT(ox * oy / seen, 0.15) << p.scene << " '" << p.object << "': " << 100 * ox * oy / seen
+                                        << "% of it is under the banner";
+    }
+}
+
 // The ball choice says what it asks, and its panel hides the menu's moving
 // balls behind it: the panel's picture is opaque all over its card.
 TEST(Screens, TheBallChoiceHasATitleOverAnOpaquePanel) {
