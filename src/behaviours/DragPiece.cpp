@@ -1,6 +1,7 @@
 #include "behaviours/DragPiece.h"
 
 #include "behaviours/LevelConventions.h"
+#include "behaviours/TouchFeedback.h"
 #include "platform/components.h"
 #include "platform/core/content_check.h"
 #include "platform/engine.h"
@@ -36,6 +37,8 @@ void DragPiece::OnStart() {
 }
 
 void DragPiece::OnUpdate() {
+    // The piece that may be dragged now shows itself, except while it is held.
+    level::Beckon(gameObject(), IsDrag);
     if (!IsGo) return;
     GameObject& o = gameObject();
     Vec2 home = MoveTowards(o.localPosition.xy(), Tpos.xy(), kGlideSpeed * engine().time().deltaTime);
@@ -50,7 +53,11 @@ Vec3 DragPiece::PointerWorld() const {
 }
 
 void DragPiece::OnPointerDown() {
-    if (!IsDrag) return;
+    if (!IsDrag) {
+        level::NotYet(gameObject());  // its turn has not come: a shake and a tock, nothing moves
+        return;
+    }
+    level::Hold(gameObject(), true);
     IsGo = false;
     if (GameObject* hand = engine().Find("Hand(Clone)")) {
         engine().Destroy(hand);
@@ -67,6 +74,9 @@ void DragPiece::OnPointerDrag() {
     gameObject().SetPosition(PointerWorld() + offset);
 }
 
-void DragPiece::OnPointerUp() { IsGo = true; }
+void DragPiece::OnPointerUp() {
+    level::Hold(gameObject(), false);
+    IsGo = true;
+}
 
 }  // namespace bw

@@ -87,4 +87,8 @@ void SetVolumeBySwitch(AudioSource* source) {
     if (source) source->volume = GlobalValue::isMusic ? 1.0f : 0.0f;
 }
 
+void Buzz(Engine& engine, int ms) {
+    if (GlobalValue::isMusic) engine.input().Vibrate(ms);
+}
+
 }  // namespace bw::level

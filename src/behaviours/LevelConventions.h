@@ -69,6 +69,9 @@ void PaintByType(const TypeSprites& s, std::initializer_list<SpriteRenderer*> re
 // on, or a source is set to full volume or silence once and then just played.
 bool PlayIfOn(AudioSource* source);
 void SetVolumeBySwitch(AudioSource* source);
+// A short buzz of the phone (milliseconds) where it can buzz, and only while the
+// sound is on: the sound switch silences the buzz too.
+void Buzz(Engine& engine, int ms);
 
 }  // namespace level
 }  // namespace bw

@@ -58,17 +58,23 @@ void Scene1Script::OnStart() {
     Cutcnt = 0;
     ShowHand(kChock1Hand);
     T1 = true;
+    Beckon(engine().Find(kChock1), true);
 }
 
 void Scene1Script::OnUpdate() {
     if (Collider* hit = TappedCollider()) {
         // Separate checks on the same hit: a later one sees what an earlier one changed.
         GameObject& o = hit->gameObject();
-        if (o.name == kChock1 && T1) Chock1(o);
-        if (o.name == kChock2 && T2) Chock2(o);
-        if (o.name == kButton && T4) FirstPress(o);
-        if (o.name == kButton && T5) SecondPress(o);
+        const bool chock1 = o.name == kChock1 && T1, chock2 = o.name == kChock2 && T2;
+        const bool press1 = o.name == kButton && T4, press2 = o.name == kButton && T5;
+        if (chock1) Chock1(o);
+        if (chock2) Chock2(o);
+        if (press1) FirstPress(o);
+        if (press2) SecondPress(o);
         if (o.name == kCut) Cut(*hit);
+        // A chock out of its turn, or the button while the machine is not ready: "not yet".
+        if ((o.name == kChock1 || o.name == kChock2) && !chock1 && !chock2) NotYet(&o);
+        if (o.name == kButton && !press1 && !press2) NotYet(o.parent());
     }
     if (T3) NeedleStop();
     if (T6) Finish();
@@ -82,6 +88,8 @@ void Scene1Script::Chock1(GameObject& chock) {
     GameObject* sibling = chock.parent() ? chock.parent()->Child(kChock1Child) : nullptr;
     SetActive(sibling, true);
     if (sibling) level::PlayIfOn(sibling->Get<AudioSource>());
+    Beckon(&chock, false);
+    Beckon(engine().Find(kChock2), true);
     T2 = true;
     ShowHand(kChock2Hand);
     T1 = false;
@@ -91,6 +99,7 @@ void Scene1Script::Chock2(GameObject& chock) {
     T2 = false;
     ClearHand();
     chock.localRotation = kChockTurn;
+    Beckon(&chock, false);
     if (chock.parent()) SetChildActive(chock.parent(), kChock2Child, true);
     if (auto* needle = SpeedM ? SpeedM->Get<RotateScript>() : nullptr) needle->IsRot = true;
 }
@@ -216,6 +225,7 @@ void Scene1Script::FirstPress(GameObject& button) {
     if (auto* r = button.parent() ? button.parent()->Get<SpriteRenderer>() : nullptr) r->sprite = bSpr1;
     SetChildActive(BallM, 1, false);
     SetChildActive(BallM, 2, false);
+    SetBusy(button.parent(), true);  // the machine works: the button waits, dimmed
     StartRoutine(IsSmoke());
 }
 
@@ -229,6 +239,7 @@ Routine Scene1Script::IsHandOpen() {
     co_await Wait(2);
     ShowHand(kButtonHand);
     T5 = true;
+    if (GameObject* button = engine().Find(kButton)) SetBusy(button->parent(), false);
 }
 
 void Scene1Script::SecondPress(GameObject& button) {
