@@ -1,0 +1,198 @@
+// Every touch is answered: a piece or control that cannot act now says "not yet"
+// (a shake, a dim flash, a soft tock and a buzz where the sound is on) in the
+// very frame of the press, without changing what the level does; the piece to
+// touch now shows itself; a busy control looks busy and says when it is ready.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "behaviours/TouchFeedback.h"
+#include "level_session.h"
+#include "platform/automation/dump.h"
+
+namespace bw::test {
+namespace {
+
+using nlohmann::ordered_json;
+
+// The dump's entry for the object named `name` (null when none is shown).
+ordered_json ObjectIn(const ordered_json& dump, const std::string& name) {
+    for (const auto& o : dump["objects"])
+        if (o["name"].get<std::string>() == name) return o;
+    return nullptr;
+}
+
+// The fields of the behaviour of class `cls` on that object (null when it has none).
+ordered_json BehaviourIn(const ordered_json& object, const std::string& cls) {
+    if (object.is_null() || !object.contains("behaviours")) return nullptr;
+    for (const auto& b : object["behaviours"])
+        if (b["class"].get<std::string>() == cls) return b["fields"];
+    return nullptr;
+}
+
+// The level script's own fields: whatever class on whichever object, "Scene..." by name.
+ordered_json LevelFields(const ordered_json& dump) {
+    for (const auto& o : dump["objects"])
+        if (o.contains("behaviours"))
+            for (const auto& b : o["behaviours"])
+                if (b["class"].get<std::string>().rfind("Scene", 0) == 0) return b["fields"];
+    return nullptr;
+}
+
+int Refusals(const ordered_json& dump, const std::string& look) {
+    ordered_json f = BehaviourIn(ObjectIn(dump, look), "TouchFeedback");
+    return f.is_null() ? 0 : f["Refusals"].get<int>();
+}
+
+// The level's demo script up to and including its first line `upTo`.
+std::string DemoUpTo(const std::string& scene, const std::string& upTo) {
+    std::ifstream in(std::string(BW_CONTENT_OUT) + "/demo/" + scene + ".txt");
+    std::string out, line;
+    while (std::getline(in, line)) {
+        out += line + "\n";
+        if (line == upTo) return out;
+    }
+    ADD_FAILURE() << "no line '" << upTo << "' in the demo of " << scene;
+    return out;
+}
+
+struct Refusal {
+    const char* what;
+    const char* scene;
+    const char* before;  // the script up to the moment of the press
+    const char* press;   // one frame: the press that cannot act
+    const char* look;    // the object whose pictures answer
+};
+
+const Refusal kRefusals[] = {
+    {"a locked rubber piece", "level1", "wait 1", "press rubber3", "rubber3"},
+    {"a piece before its turn (the needle still runs)", "level1", "wait 1\ntap chock1\nwait 0.5\ntap chock2\nwait 1",
+     "press rubber1", "rubber1"},
+    {"chock 2 before chock 1", "level1", "wait 1", "press chock2", "chock2"},
+    {"level 3's second gate first", "level3", "wait 1", "press chock2", "chock2"},
+    {"the freeze button before the tray is in", "level2", "wait 1", "press \"freeze button\"", "freeze button"},
+    {"the freeze button while it freezes", "level2", "wait 1\ndrag tray Freezer 1.2\nwait 1\ntap \"freeze button\"\nwait 1",
+     "press \"freeze button\"", "freeze button"},
+    {"level 7's box before its pieces are in", "level7", "wait 1", "press \"box open2\"", "box open2"},
+    {"level 1's machine button within its five seconds", "level1", "demo:tap machinebutton\nwait 1",
+     "press machinebutton", "MachineButton"},
+};
+
+TEST(TouchAnswers, APressThatCannotActIsAnsweredInItsOwnFrameAndChangesNothingElse) {
+    for (const Refusal& r : kRefusals) {
+        for (bool sound : {true, false}) {
+            SCOPED_TRACE(std::string(r.what) + (sound ? ", sound on" : ", sound off"));
+            LevelSession s;
+            s.Arrive(r.scene, "R", "R", sound);
+            std::string before_script = r.before;
+            if (before_script.rfind("demo:", 0) == 0) {
+                size_t end = before_script.find('\n');
+                before_script = DemoUpTo(r.scene, before_script.substr(5, end - 5)) + before_script.substr(end + 1);
+            }
+            s.Play(before_script);
+            ordered_json before = DumpState(s.engine);
+            const long buzzes = s.engine.input().vibrations();
+            const auto frame = s.engine.time().frame;
+            s.Play(r.press);
+            ASSERT_EQ(s.engine.time().frame, frame + 1) << "the press is one frame";
+            ordered_json after = DumpState(s.engine);
+
+            EXPECT_EQ(Refusals(after, r.look), Refusals(before, r.look) + 1);
+            ordered_json answer = BehaviourIn(ObjectIn(after, r.look), "TouchFeedback");
+            ASSERT_FALSE(answer.is_null());
+            EXPECT_GT(answer["Shake"].get<float>(), 0);
+            EXPECT_GT(answer["Flash"].get<float>(), 0);
+            // The shake is drawn only: the object stays where the level put it.
+            EXPECT_EQ(ObjectIn(after, r.look)["x"], ObjectIn(before, r.look)["x"]);
+            EXPECT_EQ(ObjectIn(after, r.look)["rot"], ObjectIn(before, r.look)["rot"]);
+            EXPECT_EQ(LevelFields(after), LevelFields(before)) << "the level goes on as if nothing was pressed";
+
+            ordered_json cue = ObjectIn(after, "NotYet(Clone)");
+            ASSERT_FALSE(cue.is_null()) << "the tock's object is there either way";
+            EXPECT_EQ(cue["audio"]["playing"].get<bool>(), sound);
+            EXPECT_EQ(cue["audio"]["clip"], "not_yet");
+            EXPECT_EQ(s.engine.input().vibrations(), buzzes + (sound ? 1 : 0)) << "no buzz with the sound off";
+
+            // A look that is shaking is drawn off its place, and comes back.
+            GameObject* look = s.Find(r.look);
+            ASSERT_TRUE(look);
+            s.Play("release\nwait 0.6");
+            for (SpriteRenderer* pic : look->GetAll<SpriteRenderer>()) {
+                EXPECT_EQ(pic->nudge.x, 0);
+                EXPECT_EQ(pic->nudgeScale, 1);
+            }
+        }
+    }
+}
+
+TEST(TouchAnswers, ThePieceToDragNowPulsesUntilHeldAndTheOthersDoNot) {
+    LevelSession s;
+    s.Arrive("level1");
+    s.Play("wait 1\ntap chock1\nwait 0.5\ntap chock2\nwait 4");
+    auto pulse = [&](const char* piece) {
+        auto* f = s.Find(piece) ? s.Find(piece)->Get<TouchFeedback>() : nullptr;
+        return f && f->Pulse && !f->Held;
+    };
+    ASSERT_TRUE(pulse("rubber1")) << "the needle has stopped: the first piece beckons";
+    EXPECT_FALSE(pulse("rubber2"));
+    s.Play("wait 0.3");
+    float grown = s.Find("rubber1")->Get<SpriteRenderer>()->nudgeScale;
+    EXPECT_GT(grown, 1) << "it is drawn a little larger as it pulses";
+    s.Play("press rubber1");
+    EXPECT_FALSE(pulse("rubber1")) << "held: no pulse";
+    EXPECT_EQ(s.Find("rubber1")->Get<SpriteRenderer>()->nudgeScale, 1);
+    s.Play("move -1.3 2.3\nwait 0.7\nrelease\nwait 0.2");
+    EXPECT_TRUE(pulse("rubber2")) << "the next piece takes over";
+}
+
+TEST(TouchAnswers, ABusyButtonIsDimmedAndPopsWithAReadyNoteWhenItCanActAgain) {
+    LevelSession s;
+    s.Arrive("level2");
+    s.Play("wait 1\ndrag tray Freezer 1.2\nwait 1\ntap \"freeze button\"");
+    auto* f = s.Find("freeze button")->Get<TouchFeedback>();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->Busy);
+    EXPECT_LT(s.Find("freeze button")->Get<SpriteRenderer>()->shade.r, 1) << "dimmed while it waits";
+    const int frames = s.FramesUntil([&] { return !f->Busy; }, 60 * 10);
+    ASSERT_LE(frames, 60 * 10);
+    ordered_json now = DumpState(s.engine);
+    EXPECT_EQ(LevelFields(now)["T2"], true) << "ready exactly when the button can act";
+    EXPECT_GT(f->Ready, 0);
+    ordered_json cue = ObjectIn(now, "Ready(Clone)");
+    ASSERT_FALSE(cue.is_null());
+    EXPECT_TRUE(cue["audio"]["playing"].get<bool>());
+}
+
+// The autoplay's level timings, measured before any of the touch answers: an
+// answer is drawn and heard, and never changes when a level ends.
+TEST(TouchAnswers, TheAutoplayKeepsItsLevelTimingsInEveryColour) {
+    const std::vector<std::string> want = {
+        "level 2 (level1) finished at 73.5 s", "level 3 (level2) finished at 83.9 s",
+        "level 4 (level3) finished at 93.7 s", "level 5 (level4) finished at 122.9 s",
+        "level 6 (level5) finished at 148.6 s", "level 7 (level6) finished at 166.4 s",
+        "level 8 (level7) finished at 175.4 s", "level 9 (car) finished at 183.5 s",
+    };
+    for (const char* colour : {"R", "G", "W", "WR"}) {
+        SCOPED_TRACE(colour);
+        std::string cmd = std::string(BW_EXECUTABLE) + " --autoplay --headless --colour " + colour + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::vector<std::string> lines;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) {
+            std::string line(buf);
+            while (!line.empty() && line.back() == '\n') line.pop_back();
+            lines.push_back(line);
+        }
+        ASSERT_EQ(pclose(p), 0);
+        EXPECT_EQ(lines, want);
+    }
+}
+
+}  // namespace
+}  // namespace bw::test
