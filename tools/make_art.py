@@ -349,6 +349,35 @@ def art_level_badge(number):
     return doc(w, h, body, defs)
 
 
+# The content folder the art is made for (set by main); its build list says how many levels there are.
+CONTENT_DIR = None
+
+
+def level_count():
+    """The levels in the build list (all scenes after the main menu and the ball choice); 8 without one."""
+    path = os.path.join(CONTENT_DIR, "build.json") if CONTENT_DIR else None
+    if not path or not os.path.isfile(path):
+        return 8
+    with open(path, encoding="utf-8") as f:
+        return max(0, len(json.load(f)["scenes"]) - 2)
+
+
+def art_progress_mark(state):
+    """One mark of the row of levels under the badge: a level done (a gold star in a dot), the level
+    being played (a bright ringed dot) and one still to come (a pale dot)."""
+    size = 64
+    c = size / 2
+    if state == "done":
+        body = '<circle cx="%s" cy="%s" r="27" fill="#ffb020" stroke="%s" stroke-width="5"/>' % (n(c), n(c), INK)
+        body += '<polygon points="%s" fill="#ffffff"/>' % pts(star_points(c, c + 1, 17, 7.5))
+    elif state == "now":
+        body = '<circle cx="%s" cy="%s" r="27" fill="#3fa9f5" stroke="%s" stroke-width="5"/>' % (n(c), n(c), INK)
+        body += '<circle cx="%s" cy="%s" r="11" fill="#ffffff"/>' % (n(c), n(c))
+    else:
+        body = '<circle cx="%s" cy="%s" r="22" fill="#ffffff" fill-opacity="0.75" stroke="%s" stroke-width="5" stroke-opacity="0.55"/>' % (n(c), n(c), INK)
+    return doc(size, size, body)
+
+
 def art_panel():
     w, h = 1200, 600
     defs = (drop_shadow("sh", 0, 10, 14, 0.28)
@@ -1158,8 +1187,10 @@ def build_table():
     add("panel", art_panel())
     add("menu_cog_orange", art_menu_cog("#ffb020"))
     add("menu_cog_blue", art_menu_cog("#3fa9f5"))
-    for k in range(1, 9):
+    for k in range(1, level_count() + 1):
         add("level_badge_%d" % k, art_level_badge(k))
+    for state in ("done", "now", "todo"):
+        add("progress_" + state, art_progress_mark(state))
     for code in ("R", "G", "W", "WR"):
         add("ball_" + code, art_ball(code))
     add("hand", art_hand("#dfe6f0"), pivot=hand_pivot())
@@ -1477,6 +1508,8 @@ def main(argv):
     if len(args) != 2:
         sys.exit("usage: make_art.py SRC_ART_DIR OUT_SPRITES_DIR [--meta SPRITES_JSON]")
     src_dir, out_dir = args
+    global CONTENT_DIR
+    CONTENT_DIR = os.path.dirname(os.path.abspath(src_dir))
     if not PNGQUANT:
         print("make_art.py: pngquant not found (Debian: pngquant); pictures are kept at full size", file=sys.stderr)
     if shutil.which("rsvg-convert") is None:
