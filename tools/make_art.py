@@ -1247,6 +1247,7 @@ ZOOM = {
     "btn_back": 0.76, "btn_home": 0.76, "btn_retry": 0.76, "menu_cog_orange": 0.98, "menu_cog_blue": 0.85,
     "level_badge_1": 0.91, "level_badge_2": 0.91, "level_badge_3": 0.91, "level_badge_4": 0.91,
     "level_badge_5": 0.91, "level_badge_6": 0.91, "level_badge_7": 0.91, "level_badge_8": 0.91,
+    "factory_medal": 0.95, "factory_sign": 0.8,
     # Drawn at least as big as they are: kept.
     "btn_play": 1, "btn_next": 1, "btn_close": 1, "panel": 1, "ball_R": 1, "ball_G": 1, "ball_W": 1,
     "ball_WR": 1, "freezer_body": 1, "freezer_idle": 1, "freezer_cold": 1, "freezer_done": 1, "tray": 1,

@@ -49,6 +49,17 @@ void ClearHand2(Engine& engine) { DestroyShown(engine, "Hand2(Clone)"); }
 void Celebrate(Engine& engine, Vec2 at, GameObject* next) {
     if (GameObject* stars = ShowAt(engine, "StarParty", at)) engine.Destroy(stars, kStarPartyLife);
     if (next) next->SetActive(true);
+    if (!IsLastLevel(engine)) return;
+    GlobalValue::factoryDone = true;
+    if (GameObject* party = ShowAt(engine, "FactoryParty", {0, 0})) {
+        PlayIfOn(party->Get<AudioSource>());
+        engine.Destroy(party, kFactoryPartyLife);
+    }
+}
+
+bool IsLastLevel(const Engine& engine) {
+    const int scenes = static_cast<int>(engine.buildList().size());
+    return scenes > 2 && engine.CurrentSceneIndex() == scenes - 1;
 }
 
 // Each code is its own test, in the order the levels give; at most one matches.

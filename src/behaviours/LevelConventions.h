@@ -42,8 +42,14 @@ GameObject* ShowHand2(Engine& engine, Vec2 at);
 void ClearHand2(Engine& engine);
 
 // The end of a level: a burst of stars at `at` that goes after three seconds,
-// and the level's next-level button shown.
+// and the level's next-level button shown. The last level of the build list
+// finishes the whole factory: a bigger party besides (confetti, star bursts,
+// a sign and a fanfare, gone after kFactoryPartyLife), and the main menu shows
+// the factory complete for the rest of the run.
 void Celebrate(Engine& engine, Vec2 at, GameObject* next);
+constexpr float kFactoryPartyLife = 5;
+// The scene being played is the last of the build list.
+bool IsLastLevel(const Engine& engine);
 
 // The sprites a level keeps for each colour code.
 struct NameSprites {  // by the colour name: "G", "R", "W"

@@ -30,3 +30,25 @@ LEVEL_DB[ready]=-9
 RATE_HZ[ready]=22050
 
 level_jobs+=(not_yet ready)
+
+# Fanfare: the whole factory done. A bright rising arpeggio and a held chord
+# with a little shimmer, 1.6 s.
+fanfare() {
+  local d="$tmp/fanfare"; mkdir -p "$d"
+  local parts=() k=0
+  for note in 523 659 784 1047; do
+    gen "$d/n$k.wav" synth 0.5 sine "$note" sine mix "$((note * 2))" fade l 0.005 0.5 0.4
+    sx "$d/n$k.wav" -e floating-point -b 32 "$d/p$k.wav" pad "0.$((k * 12))"
+    parts+=(0.3 "$d/p$k.wav")
+    k=$((k + 1))
+  done
+  gen "$d/chord.wav" synth 1.1 sine 523 sine mix 659 sine mix 784 tremolo 6 20 fade l 0.02 1.1 0.8
+  sx "$d/chord.wav" -e floating-point -b 32 "$d/chord2.wav" pad 0.5
+  gen "$d/shim.wav" synth 1.0 whitenoise highpass 6000 tremolo 11 60 fade q 0.1 1.0 0.6
+  sx "$d/shim.wav" -e floating-point -b 32 "$d/shim2.wav" pad 0.45
+  mixv "$d/m.wav" "${parts[@]}" 0.35 "$d/chord2.wav" 0.05 "$d/shim2.wav"
+  fit "$d/m.wav" 70560
+  finish "$d/m.wav" fanfare fade 0.003 1.6 0.3
+}
+LEVEL_DB[fanfare]=-6
+level_jobs+=(fanfare)
