@@ -6,12 +6,15 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "behaviours/TouchFeedback.h"
+#include "frame/GlobalValue.h"
+#include "frame/LevelBadge.h"
 #include "level_session.h"
 #include "platform/automation/dump.h"
 
@@ -192,6 +195,65 @@ TEST(TouchAnswers, TheAutoplayKeepsItsLevelTimingsInEveryColour) {
         ASSERT_EQ(pclose(p), 0);
         EXPECT_EQ(lines, want);
     }
+}
+
+}  // namespace
+}  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+// ---- progress and the ending ----------------------------------------------------
+
+TEST(Progress, OneMarkPerLevelOfTheBuildListSaysDoneThisOneAndToCome) {
+    EXPECT_EQ(LevelBadge::LevelCount(10), 8);
+    EXPECT_EQ(LevelBadge::LevelCount(11), 9) << "a ninth level counts itself";
+    EXPECT_EQ(LevelBadge::LevelCount(2), 0);
+    EXPECT_STREQ(LevelBadge::MarkFor(2, 3), "progress_done");
+    EXPECT_STREQ(LevelBadge::MarkFor(3, 3), "progress_now");
+    EXPECT_STREQ(LevelBadge::MarkFor(4, 3), "progress_todo");
+
+    LevelSession s;
+    s.Arrive("level3");
+    s.Frames(1);
+    const int levels = static_cast<int>(s.engine.buildList().size()) - 2;
+    GameObject* badge = s.Find("LevelBadge");
+    ASSERT_TRUE(badge);
+    ASSERT_EQ(badge->childCount(), levels);
+    float lastX = -1e9f;
+    for (int i = 0; i < levels; ++i) {
+        auto* mark = badge->Child(i)->Get<UiImage>();
+        ASSERT_TRUE(mark);
+        EXPECT_EQ(mark->sprite.name(), LevelBadge::MarkFor(i + 1, 3));
+        EXPECT_GT(mark->offset.x, lastX) << "left to right";
+        lastX = mark->offset.x;
+    }
+    auto* image = badge->Get<UiImage>();
+    EXPECT_LE(lastX - badge->Child(0)->Get<UiImage>()->offset.x, image->size.x) << "no wider than the badge";
+}
+
+TEST(Ending, TheLastLevelFinishesTheFactoryAndTheMenuShowsItForThisRunOnly) {
+    {
+        LevelSession s;
+        s.Arrive("car");
+        std::ifstream in(std::string(BW_CONTENT_OUT) + "/demo/car.txt");
+        std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        s.Play(script);
+        EXPECT_TRUE(GlobalValue::factoryDone);
+        EXPECT_TRUE(s.Find("FactoryParty(Clone)")) << "the bigger party plays";
+        EXPECT_TRUE(s.Find("StarParty(Clone)") || s.Find("Next")) << "and the usual end of a level as well";
+        std::string error;
+        ASSERT_TRUE(StartGame(s.engine, "main_menu", error)) << error;
+        s.Frames(2);
+        EXPECT_TRUE(s.Find("FactoryDone(Clone)")) << "the menu wears the medal";
+    }
+    EXPECT_FALSE(GlobalValue::factoryDone) << "a new launch starts afresh: nothing is saved";
+    LevelSession s;
+    s.Arrive("level2");
+    s.Play("wait 1\ndrag tray Freezer 1.2\nwait 1\ntap \"freeze button\"\nwait 5.5\ntap \"freeze button\"\nwait 0.5");
+    ASSERT_TRUE(s.Find("Next")) << "level 2 is done";
+    EXPECT_FALSE(GlobalValue::factoryDone) << "another level is not the end";
+    EXPECT_FALSE(s.Find("FactoryParty(Clone)"));
 }
 
 }  // namespace
