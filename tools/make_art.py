@@ -936,11 +936,15 @@ def art_freezer_panel(state):
     b += '<g filter="url(#sh)">%s</g>' % rrect(176, 358, 160, 24, 12, 'fill="%s" stroke="%s" stroke-width="5"' % (STEEL_DARK, INK))
     b += rrect(188, 362, 136, 6, 3, 'fill="#ffffff" fill-opacity="0.6"')
     if state == "done":
-        # A power badge: the next thing to do is to switch the freezer off.
-        b += ('<g filter="url(#sh)"><circle cx="430" cy="118" r="40" fill="#ff9f1c" stroke="%s" stroke-width="7"/>'
-              '<path d="M416,104 A20,20 0 1 0 444,104" fill="none" stroke="#ffffff" stroke-width="9" '
-              'stroke-linecap="round"/><path d="M430,92 V116" stroke="#ffffff" stroke-width="9" '
+        # A power badge: the next thing to do is to switch the freezer off with
+        # the dial, so it sits right under the dial (top left), where the hand
+        # points, with a little arrow up to it.
+        b += ('<g filter="url(#sh)"><circle cx="92" cy="60" r="32" fill="#ff9f1c" stroke="%s" stroke-width="6"/>'
+              '<path d="M81,49 A16,16 0 1 0 103,49" fill="none" stroke="#ffffff" stroke-width="7" '
+              'stroke-linecap="round"/><path d="M92,40 V59" stroke="#ffffff" stroke-width="7" '
               'stroke-linecap="round"/></g>' % INK)
+        b += ('<path d="M134,44 L134,18 M124,28 L134,16 L144,28" fill="none" stroke="#ff9f1c" stroke-width="7" '
+              'stroke-linecap="round" stroke-linejoin="round"/>')
     return doc(w, h, b, defs)
 
 
