@@ -66,6 +66,9 @@ protected:
     static void SetBusy(GameObject* look, bool busy) {
         if (look) level::SetBusy(*look, busy);
     }
+    static void SetWorking(GameObject* look, bool on) {
+        if (look) level::SetWorking(*look, on);
+    }
 
     // This level's own sound (the AudioSource on its object), or nullptr.
     AudioSource* Sound() const;

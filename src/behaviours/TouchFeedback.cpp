@@ -44,6 +44,8 @@ void TouchFeedback::Fields(FieldBinder& f) {
     f("Busy", Busy);
     f("PulseClock", PulseClock);
     f("Refusals", Refusals);
+    f("Working", Working);
+    f("WorkClock", WorkClock);
 }
 
 void TouchFeedback::Refuse() {
@@ -60,6 +62,7 @@ void TouchFeedback::OnUpdate() {
     down(Flash);
     down(Ready);
     PulseClock = Pulse && !Held ? std::fmod(PulseClock + dt, kPulsePeriod) : 0;
+    WorkClock = Working ? std::fmod(WorkClock + dt, 1.0f) : 0;
     Apply();
 }
 
@@ -69,14 +72,21 @@ void TouchFeedback::Apply() {
         float k = Shake / kShakeTime;  // 1 at the start, 0 at the end: the swing dies away
         shift = kShakeWidth * k * std::sin((1 - k) * kShakeSwings * 2 * kPi);
     }
+    Vec2 judder = Judder();
     if (Flash > 0) bright = 1 - (1 - kFlashDim) * std::sin(Flash / kFlashTime * kPi);
     if (Busy) bright = std::min(bright, kBusyDim);
     if (Pulse && !Held) scale += kPulseGrow * 0.5f * (1 - std::cos(PulseClock / kPulsePeriod * 2 * kPi));
     if (Ready > 0) scale += kReadyGrow * std::sin(Ready / kReadyTime * kPi);
-    bool rest = shift == 0 && scale == 1 && bright == 1;
+    bool rest = shift == 0 && scale == 1 && bright == 1 && judder.x == 0 && judder.y == 0;
     if (rest && !shown_) return;
-    Put({shift, 0}, scale, bright);
+    Put({shift + judder.x, judder.y}, scale, bright);
     shown_ = !rest;
+}
+
+Vec2 TouchFeedback::Judder() const {
+    if (!Working) return {0, 0};
+    const float a = WorkClock * kWorkRate * 2 * kPi;
+    return {kWorkJudder * 0.4f * std::sin(a * 0.5f), kWorkJudder * std::fabs(std::sin(a))};
 }
 
 // Grows about the look's own point, so its pictures keep their places to one another.
@@ -131,6 +141,14 @@ void SetBusy(GameObject& look, bool busy) {
         f.Ready = TouchFeedback::kReadyTime;
         Cue(look, kReadyCue);
     }
+    f.Apply();
+}
+
+void SetWorking(GameObject& look, bool on) {
+    TouchFeedback& f = FeedbackOf(look);
+    if (f.Working == on) return;
+    f.Working = on;
+    f.WorkClock = 0;
     f.Apply();
 }
 

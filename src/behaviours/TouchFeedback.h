@@ -4,7 +4,8 @@
 //   - "you can move me": the piece that may be dragged now pulses gently, and
 //     stops while the finger holds it;
 //   - "busy": a control that is waiting looks dimmed, and when it can be used
-//     again it gives a little pop and a "ready" note.
+//     again it gives a little pop and a "ready" note;
+//   - "at work": a machine that runs hums on the spot, a small quick judder.
 // Everything here is drawn only (SpriteRenderer::nudge, nudgeScale, shade): the
 // object, its colliders and its timings stay exactly as the level left them.
 #pragma once
@@ -27,6 +28,8 @@ public:
     static constexpr float kPulseGrow = 0.07f;   // the pulse's largest growth, a fraction
     static constexpr float kReadyTime = 0.36f;   // seconds of the "ready" pop
     static constexpr float kReadyGrow = 0.16f;   // the pop's largest growth
+    static constexpr float kWorkJudder = 0.025f; // units up and down while a machine runs
+    static constexpr float kWorkRate = 13;       // judders per second
 
     float Shake = 0;     // seconds left of the shake
     float Flash = 0;     // seconds left of the dim flash
@@ -34,6 +37,8 @@ public:
     bool Pulse = false;  // beckoning: this is the one to touch now
     bool Held = false;   // held by the finger: no pulse meanwhile
     bool Busy = false;   // waiting: dimmed
+    bool Working = false;  // a machine at work: it judders
+    float WorkClock = 0;
     float PulseClock = 0;
     int Refusals = 0;    // "not yet" answers given, for tests and bug reports
 
@@ -48,6 +53,8 @@ public:
 private:
     bool shown_ = false;  // some picture is drawn off its rest
     void Put(Vec2 shift, float scale, float bright);
+    // The judder of a machine at work, units up (and a little sideways).
+    Vec2 Judder() const;
 };
 
 namespace level {
@@ -62,6 +69,8 @@ void Beckon(GameObject& look, bool on);
 void Hold(GameObject& look, bool held);
 // A control is busy (dimmed), or ready again: then it pops and chimes softly once.
 void SetBusy(GameObject& look, bool busy);
+// A machine starts or stops work: it judders on the spot meanwhile.
+void SetWorking(GameObject& look, bool on);
 
 }  // namespace level
 }  // namespace bw

@@ -1,5 +1,7 @@
 #include "levels/Scene1Script.h"
 
+#include <cmath>
+
 #include "behaviours/CameraMove.h"
 #include "behaviours/RotateScript.h"
 #include "behaviours/RubberDragScript.h"
@@ -18,6 +20,8 @@ constexpr const char* kChock2 = "chock2";
 constexpr const char* kButton = "machinebutton";
 constexpr const char* kCut = "Cut";
 constexpr const char* kCutPoint = "CutPoint";
+constexpr const char* kCutMark = "CutMark";  // left on the strip where a cut went through
+constexpr const char* kCutMarkClone = "CutMark(Clone)";
 constexpr const char* kRbanim = "Rbanim";
 constexpr const char* kRbanimClone = "Rbanim(Clone)";
 constexpr const char* kSmoke = "Smoke";
@@ -196,6 +200,7 @@ void Scene1Script::Cut(Collider& hit) {
     engine().DestroyComponent(&hit);  // this cut point cannot be tapped again
     ClearHand();
     if (auto* anim = cut.Get<Animator>()) anim->SetTrigger(kAnimatorTrigger);
+    LeaveCutMark(cut.position());
     engine().Destroy(cut.parent() ? cut.parent() : &cut, kCutPointLife);
     StartRoutine(IsCuter(Cutcnt));
 }
@@ -203,6 +208,7 @@ void Scene1Script::Cut(Collider& hit) {
 Routine Scene1Script::IsCuter(int i) {
     co_await Wait(kCutWait);
     if (i < 1 || i > kCuts) co_return;
+    if (i == kCuts / 2 || i == kCuts) ClearCutMarks();  // the cut strip gives way to its pieces
     if (i == kCuts / 2) {
         SetActive(Ru1, true);
         SetChildActive(BallM, 1, false);
@@ -215,6 +221,26 @@ Routine Scene1Script::IsCuter(int i) {
         co_return;
     }
     PlaceCutPoint(kCutPoints[i - 1]);
+}
+
+// A slit across the strip nearest the cut (BallM's children 1 and 2), at the cut's x.
+void Scene1Script::LeaveCutMark(Vec3 at) {
+    Vec3 on = at;
+    float best = 1e9f;
+    for (int i : {1, 2})
+        if (GameObject* strip = BallM ? BallM->Child(i) : nullptr) {
+            const float y = strip->position().y;
+            if (std::fabs(y - at.y) < best) {
+                best = std::fabs(y - at.y);
+                on.y = y;
+            }
+        }
+    if (GameObject* mark = engine().Instantiate(kCutMark)) mark->SetPosition(on);
+}
+
+void Scene1Script::ClearCutMarks() {
+    for (GameObject* o : engine().Objects())
+        if (o->name == kCutMarkClone && !o->destroyed()) engine().Destroy(o);
 }
 
 // ---- the machine button and the finish ------------------------------------------
@@ -295,6 +321,7 @@ GameObject* FindForCheck(const Engine& engine, const std::string& name) {
 void Scene1Script::CheckLevel(ContentCheck& c) const {
     c.RequireTemplate(kRbanim);
     c.RequireTemplate(kCutPoint);
+    c.RequireTemplate(kCutMark);
     auto has = [&](GameObject* o, const char* field) {
         Require(c, o != nullptr, std::string(".") + field + ": not set");
         return o != nullptr;

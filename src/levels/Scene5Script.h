@@ -31,6 +31,11 @@ public:
     void SetBall();
     int ballCount() const { return ballcnt; }
 
+    // The balls waiting in the dispenser's glass globe (children of its child
+    // "Globe"), painted like the dropped ones; one goes with each drop, so the
+    // globe is empty when the last ball is out. None when the scene has no globe.
+    GameObject* Globe() const;
+
 private:
     int ballcnt = 0;  // balls dropped so far
 

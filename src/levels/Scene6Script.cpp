@@ -1,5 +1,6 @@
 #include "levels/Scene6Script.h"
 
+#include "frame/GlobalValue.h"
 #include "platform/components.h"
 #include "platform/core/content_check.h"
 #include "platform/engine.h"
@@ -33,6 +34,9 @@ void Scene6Script::CheckLevel(ContentCheck& c) const {
 void Scene6Script::OnStart() {
     ShowHand(kHandPoint);
     T1 = true;
+    // The machine's window shows the balls it is about to make: the player's colour.
+    const SpriteAsset* own = engine().assets().FindSprite(std::string(kMachinePicture) + GlobalValue::Btype);
+    if (SpriteRenderer* look = gameObject().Get<SpriteRenderer>(); look && own) look->sprite.asset = own;
 }
 
 void Scene6Script::OnUpdate() {
@@ -43,6 +47,7 @@ void Scene6Script::OnUpdate() {
         ClearHand();
         level::PlayIfOn(Sound());
         handle.localRotation = kHandleTilt;
+        SetWorking(&gameObject(), true);  // the machine judders while it makes the balls
         BallGen();
         T1 = false;
     }
@@ -84,6 +89,7 @@ Routine Scene6Script::IsWait2() {
 Routine Scene6Script::IsWait3() {
     co_await Wait(kBatchDelay);
     if (AudioSource* sound = Sound()) sound->Stop();
+    SetWorking(&gameObject(), false);
     Celebrate({0, 0});
 }
 

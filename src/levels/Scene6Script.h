@@ -21,6 +21,8 @@ public:
     // Pictures of a dropped ball, by colour type.
     Sprite R, G, W, WR;
 
+    // The machine's picture by colour type: this name followed by "R", "G", "W" or "WR".
+    static constexpr const char* kMachinePicture = "l6_machine_";
     static constexpr Vec2 kHandPoint{-5.0f, 1.0f};
     static constexpr float kHandleTilt = -30;  // degrees, the handle pulled
     static constexpr float kBatchDelay = 2;    // seconds from a cart's request to the next batch
