@@ -12,9 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "behaviours/LandingPuff.h"
 #include "behaviours/TouchFeedback.h"
 #include "frame/GlobalValue.h"
 #include "frame/LevelBadge.h"
+#include "levels/Scene1Script.h"
+#include "levels/Scene5Script.h"
 #include "level_session.h"
 #include "platform/automation/dump.h"
 
@@ -254,6 +257,110 @@ TEST(Ending, TheLastLevelFinishesTheFactoryAndTheMenuShowsItForThisRunOnly) {
     ASSERT_TRUE(s.Find("Next")) << "level 2 is done";
     EXPECT_FALSE(GlobalValue::factoryDone) << "another level is not the end";
     EXPECT_FALSE(s.Find("FactoryParty(Clone)"));
+}
+
+}  // namespace
+}  // namespace bw::test
+
+
+namespace bw::test {
+namespace {
+
+// ---- waits filled, and each level's story ----------------------------------------
+
+int Live(LevelSession& s, const std::string& name) {
+    int n = 0;
+    for (GameObject* o : s.engine.Objects()) n += o->name == name && o->activeInScene() && !o->destroyed();
+    return n;
+}
+
+TEST(Story, Level5sGlobeHoldsTheBallsInThePlayersColourAndEmptiesAsTheyDrop) {
+    for (const char* type : {"R", "G", "W", "WR"}) {
+        SCOPED_TRACE(type);
+        LevelSession s;
+        s.Arrive("level5", LevelSession::NameOf(type), type);
+        s.Frames(1);
+        auto* script = s.Find("Dispenser")->Get<Scene5Script>();
+        GameObject* globe = script->Globe();
+        ASSERT_TRUE(globe);
+        auto waiting = [&] {
+            int n = 0;
+            for (GameObject* b : globe->children()) n += b->activeSelf();
+            return n;
+        };
+        ASSERT_EQ(waiting(), Scene5Script::kBalls);
+        for (GameObject* b : globe->children()) EXPECT_EQ(LevelSession::SpriteOf(b), std::string("ball_") + type);
+        s.Play("tap handle");
+        EXPECT_TRUE(s.Find("Dispenser")->Get<TouchFeedback>()->Working) << "the dispenser runs";
+        for (int dropped = 1; dropped <= Scene5Script::kBalls; ++dropped) {
+            s.FramesUntil([&] { return script->ballCount() == dropped; }, 60 * 5);
+            EXPECT_EQ(waiting(), Scene5Script::kBalls - dropped) << "one leaves the globe with each drop";
+        }
+        s.FramesUntil([&] { return s.Find("Next") != nullptr; }, 60 * 10);
+        EXPECT_FALSE(s.Find("Dispenser")->Get<TouchFeedback>()->Working) << "and stops with the level";
+    }
+}
+
+TEST(Story, Level6sMachineShowsThePlayersColour) {
+    for (const char* type : {"R", "G", "W", "WR"}) {
+        LevelSession s;
+        s.Arrive("level6", LevelSession::NameOf(type), type);
+        s.Frames(1);
+        EXPECT_EQ(LevelSession::SpriteOf(s.Find("Machine")), std::string("l6_machine_") + type);
+    }
+}
+
+TEST(Waits, ACutLeavesItsMarkAndCrumbsAndTheMarksGoWithTheStrip) {
+    LevelSession s;
+    s.Arrive("level1");
+    std::ifstream in(std::string(BW_CONTENT_OUT) + "/demo/level1.txt");
+    std::string script, line;
+    int cuts = 0;
+    // Up to the first cut point, then one cut.
+    while (std::getline(in, line) && !(line == "tap Cut" && cuts++ == 0)) script += line + "\n";
+    s.Play(script);
+    ASSERT_EQ(Live(s, "CutMark(Clone)"), 0);
+    s.Play("press Cut");
+    EXPECT_EQ(Live(s, "CutMark(Clone)"), 1) << "in the frame of the cut";
+    s.Play("release\nwait 0.2");
+    GameObject* crumbs = s.Find("Crumbs");
+    ASSERT_TRUE(crumbs);
+    EXPECT_GT(crumbs->Get<ParticleEmitter>()->liveParticles(), 0);
+    for (int k = 2; k <= Scene1Script::kCuts / 2; ++k) s.Play("wait 3.1\ntap Cut");
+    EXPECT_EQ(Live(s, "CutMark(Clone)"), Scene1Script::kCuts / 2);
+    s.Play("wait 3.1");
+    EXPECT_EQ(Live(s, "CutMark(Clone)"), 0) << "the cut strip gave way to its pieces, marks and all";
+}
+
+TEST(Waits, Level4sKnivesThrowSparksAtEachChop) {
+    LevelSession s;
+    s.Arrive("level4");
+    s.Play("wait 1\ntap \"Cut(Clone)\"");
+    int seen = 0;
+    for (int f = 0; f < 60 * 2 && seen < 3; ++f) {
+        s.Frames(1);
+        seen = 0;
+        for (const char* name : {"Sparks1", "Sparks2", "Sparks3"}) seen += s.Find(name) != nullptr;
+    }
+    EXPECT_EQ(seen, 3) << "a burst with each of the three strokes";
+}
+
+TEST(Waits, ADroppedBallLandsInAPuffOfDustAFewTimesAtMost) {
+    LevelSession s;
+    s.Arrive("level5");
+    s.Play("wait 0.5\ntap handle");
+    auto* script = s.Find("Dispenser")->Get<Scene5Script>();
+    s.FramesUntil([&] { return script->ballCount() == 1; }, 60 * 5);
+    GameObject* ball = s.Find("Ball(Clone)");
+    ASSERT_TRUE(ball);
+    auto* puff = ball->Get<LandingPuff>();
+    ASSERT_TRUE(puff);
+    EXPECT_EQ(puff->Puffs, 0);
+    const int frames = s.FramesUntil([&] { return Live(s, "Puff(Clone)") > 0; }, 60 * 3);
+    EXPECT_LE(frames, 60 * 3) << "it lands within three seconds";
+    s.Play("wait 6");
+    EXPECT_GE(puff->Puffs, 1);
+    EXPECT_LE(puff->Puffs, LandingPuff::kMaxPuffs);
 }
 
 }  // namespace
