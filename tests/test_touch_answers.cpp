@@ -87,6 +87,9 @@ const Refusal kRefusals[] = {
     {"level 7's box before its pieces are in", "level7", "wait 1", "press \"box open2\"", "box open2"},
     {"level 1's machine button within its five seconds", "level1", "demo:tap machinebutton\nwait 1",
      "press machinebutton", "MachineButton"},
+    {"level 5's handle once turned (it has let go of its collider)", "level5", "wait 1\ntap handle\nwait 1",
+     "press -0.52 2.97", "handle"},
+    {"level 6's handle once pulled", "level6", "wait 1\ntap handle\nwait 1", "press -5 0.2", "handle"},
 };
 
 TEST(TouchAnswers, APressThatCannotActIsAnsweredInItsOwnFrameAndChangesNothingElse) {
@@ -113,10 +116,16 @@ TEST(TouchAnswers, APressThatCannotActIsAnsweredInItsOwnFrameAndChangesNothingEl
             ASSERT_FALSE(answer.is_null());
             EXPECT_GT(answer["Shake"].get<float>(), 0);
             EXPECT_GT(answer["Flash"].get<float>(), 0);
-            // The shake is drawn only: the object stays where the level put it.
-            EXPECT_EQ(ObjectIn(after, r.look)["x"], ObjectIn(before, r.look)["x"]);
-            EXPECT_EQ(ObjectIn(after, r.look)["rot"], ObjectIn(before, r.look)["rot"]);
-            EXPECT_EQ(LevelFields(after), LevelFields(before)) << "the level goes on as if nothing was pressed";
+            // The shake is drawn only: beside a twin that was not pressed, the object
+            // stands where the level (and its animations) put it, and the level is the same.
+            LevelSession twin;
+            twin.Arrive(r.scene, "R", "R", sound);
+            twin.Play(before_script);
+            twin.Play("frames 1");
+            ordered_json untouched = DumpState(twin.engine);
+            for (const char* key : {"x", "y", "rot"})
+                EXPECT_EQ(ObjectIn(after, r.look)[key], ObjectIn(untouched, r.look)[key]) << key;
+            EXPECT_EQ(LevelFields(after), LevelFields(untouched)) << "the level goes on as if nothing was pressed";
 
             ordered_json cue = ObjectIn(after, "NotYet(Clone)");
             ASSERT_FALSE(cue.is_null()) << "the tock's object is there either way";

@@ -36,6 +36,16 @@ Collider* TappedCollider(Engine& engine) {
     return engine.physics().OverlapPoint(world.xy());
 }
 
+bool TappedNear(Engine& engine, Vec2 at, float reach) {
+    if (!engine.input().PointerPressed()) return false;
+    Camera* cam = engine.mainCamera();
+    if (!cam) return false;
+    Vec2 screen = engine.input().PointerPosition();
+    Vec2 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
+    const float dx = world.x - at.x, dy = world.y - at.y;
+    return dx * dx + dy * dy <= reach * reach;
+}
+
 GameObject* TappedObject(Engine& engine) {
     Collider* c = TappedCollider(engine);
     return c ? &c->gameObject() : nullptr;

@@ -32,6 +32,9 @@ constexpr float kStarPartyLife = 3;
 Collider* TappedCollider(Engine& engine);
 // The object of that collider, or nullptr.
 GameObject* TappedObject(Engine& engine);
+// A tap began this frame within `reach` units of `at` (what it hit, if anything, aside):
+// for a control that has given up its collider once used, and still answers a press.
+bool TappedNear(Engine& engine, Vec2 at, float reach);
 
 // The hint hand ("Hand") and the second hand ("Hand2"), shown at a world
 // point at depth 0; clearing destroys the shown one at the end of the frame

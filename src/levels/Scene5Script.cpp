@@ -50,7 +50,14 @@ GameObject* Scene5Script::Globe() const {
 
 void Scene5Script::OnUpdate() {
     Collider* hit = TappedCollider();
-    if (!hit || hit->gameObject().name != "handle" || !T1) return;
+    if (!hit) {
+        // Once turned, the handle has no collider; a press on it still gets its "not yet".
+        GameObject* used = engine().Find("handle");
+        if (used && !used->Get<Collider>() && level::TappedNear(engine(), used->position().xy(), kHandleReach))
+            NotYet(used);
+        return;
+    }
+    if (hit->gameObject().name != "handle" || !T1) return;
     GameObject& handle = hit->gameObject();
     ClearHand();
     if (auto* turn = handle.Get<Animator>()) turn->SetEnabled(true);

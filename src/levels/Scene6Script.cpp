@@ -41,6 +41,11 @@ void Scene6Script::OnStart() {
 
 void Scene6Script::OnUpdate() {
     Collider* hit = TappedCollider();
+    // Once pulled, the handle has no collider; a press on it still gets its "not yet".
+    if (!hit && !T1)
+        if (GameObject* used = engine().Find("handle");
+            used && level::TappedNear(engine(), used->position().xy() + kHandleCentre, kHandleReach))
+            NotYet(used);
     if (hit && hit->gameObject().name == "handle" && T1) {
         GameObject& handle = hit->gameObject();
         engine().DestroyComponent(hit);  // the handle stays, but can't be tapped again
