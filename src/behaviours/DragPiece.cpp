@@ -38,7 +38,11 @@ void DragPiece::OnStart() {
 
 void DragPiece::OnUpdate() {
     // The piece that may be dragged now shows itself, except while it is held.
+    // A piece taken away while held (put in the bowl, say) never hears the finger
+    // come up: it lets go when the pointer does.
     level::Beckon(gameObject(), IsDrag);
+    if (!engine().input().PointerHeld())
+        if (auto* f = gameObject().Get<TouchFeedback>(); f && f->Held) level::Hold(gameObject(), false);
     if (!IsGo) return;
     GameObject& o = gameObject();
     Vec2 home = MoveTowards(o.localPosition.xy(), Tpos.xy(), kGlideSpeed * engine().time().deltaTime);
