@@ -4,6 +4,7 @@
 // touch now shows itself; a busy control looks busy and says when it is ready.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -370,6 +371,36 @@ TEST(Waits, ADroppedBallLandsInAPuffOfDustAFewTimesAtMost) {
     s.Play("wait 6");
     EXPECT_GE(puff->Puffs, 1);
     EXPECT_LE(puff->Puffs, LandingPuff::kMaxPuffs);
+}
+
+}  // namespace
+}  // namespace bw::test
+
+namespace bw::test {
+namespace {
+
+// Level 1's press judders while it makes the balls; its button, busy on it,
+// keeps its own dimmed look rather than the press's.
+TEST(Waits, AMachineJuddersWhileItRunsAndItsBusyButtonStaysDimmed) {
+    LevelSession s;
+    s.Arrive("level1");
+    s.Play(DemoUpTo("level1", "tap machinebutton") + "wait 1");
+    GameObject* press = s.Find("PressBase");
+    GameObject* button = s.Find("MachineButton");
+    ASSERT_TRUE(press && button);
+    auto* work = press->Get<TouchFeedback>();
+    ASSERT_TRUE(work && work->Working);
+    float lift = 0;
+    for (int f = 0; f < 10; ++f) {
+        s.Frames(1);
+        lift = std::max(lift, press->Get<SpriteRenderer>()->nudge.y);
+        EXPECT_FLOAT_EQ(button->Get<SpriteRenderer>()->shade.r, TouchFeedback::kBusyDim);
+        EXPECT_EQ(press->Get<SpriteRenderer>()->shade.r, 1) << "the press itself is not dimmed";
+    }
+    EXPECT_GT(lift, 0) << "drawn a little off its place as it judders";
+    s.FramesUntil([&] { return !work->Working; }, 60 * 6);
+    EXPECT_EQ(press->Get<SpriteRenderer>()->nudge.y, 0) << "back at rest when the button is ready";
+    EXPECT_FALSE(button->Get<TouchFeedback>()->Busy);
 }
 
 }  // namespace

@@ -17,11 +17,14 @@ constexpr const char* kReadyCue = "Ready";
 constexpr float kCueLife = 0.6f;     // seconds a cue's object stays (its clip is shorter)
 constexpr int kNotYetBuzzMs = 18;    // a phone's short buzz with "not yet"
 
-// Each SpriteRenderer of `o` and of everything below it.
+// Each SpriteRenderer of `o` and of everything below it, but for a part that
+// answers for itself (its own TouchFeedback): a busy button on a juddering
+// machine keeps its own look.
 template <class Fn>
 void ForEachPicture(GameObject& o, Fn&& fn) {
     for (SpriteRenderer* r : o.GetAll<SpriteRenderer>()) fn(*r);
-    for (GameObject* c : o.children()) ForEachPicture(*c, fn);
+    for (GameObject* c : o.children())
+        if (!c->Get<TouchFeedback>()) ForEachPicture(*c, fn);
 }
 
 // A sound cue from a template, at the look, gone after its clip; silent with the sound off.

@@ -25,6 +25,8 @@ constexpr const char* kCutMarkClone = "CutMark(Clone)";
 constexpr const char* kRbanim = "Rbanim";
 constexpr const char* kRbanimClone = "Rbanim(Clone)";
 constexpr const char* kSmoke = "Smoke";
+constexpr const char* kCooker = "Cart";      // the cooker on its cart, juddering while it heats
+constexpr const char* kPress = "PressBase";  // the press, juddering while it makes the balls
 constexpr const char* kAnimatorTrigger = "IsGo";
 constexpr int kChock1Child = 3;  // of chock 1's parent, with the chock's sound
 constexpr int kChock2Child = 4;  // of chock 2's parent
@@ -105,6 +107,7 @@ void Scene1Script::Chock2(GameObject& chock) {
     chock.localRotation = kChockTurn;
     Beckon(&chock, false);
     if (chock.parent()) SetChildActive(chock.parent(), kChock2Child, true);
+    SetWorking(engine().Find(kCooker), true);  // the cooker heats up while the needle climbs
     if (auto* needle = SpeedM ? SpeedM->Get<RotateScript>() : nullptr) needle->IsRot = true;
 }
 
@@ -155,6 +158,7 @@ Routine Scene1Script::IsRubDes(int i) {
 Routine Scene1Script::IsCameMove() {
     co_await Wait(2);
     if (auto* sound = Fire ? Fire->Get<AudioSource>() : nullptr) sound->Stop();
+    SetWorking(engine().Find(kCooker), false);
     if (Camera* cam = engine().mainCamera())
         if (auto* pan = cam->gameObject().Get<CameraMove>()) pan->IsGo = true;
     StartRoutine(IsAfterCam());
@@ -252,6 +256,7 @@ void Scene1Script::FirstPress(GameObject& button) {
     SetChildActive(BallM, 1, false);
     SetChildActive(BallM, 2, false);
     SetBusy(button.parent(), true);  // the machine works: the button waits, dimmed
+    SetWorking(engine().Find(kPress), true);
     StartRoutine(IsSmoke());
 }
 
@@ -266,6 +271,7 @@ Routine Scene1Script::IsHandOpen() {
     ShowHand(kButtonHand);
     T5 = true;
     if (GameObject* button = engine().Find(kButton)) SetBusy(button->parent(), false);
+    SetWorking(engine().Find(kPress), false);
 }
 
 void Scene1Script::SecondPress(GameObject& button) {
