@@ -230,7 +230,7 @@ def art_wheel(art):
 
 
 def sprites(add, art):
-    add("l6_machine", art_machine(art))
+    # One per colour type (a colour family, so no plain "l6_machine" beside them).
     for code in ("R", "G", "W", "WR"):
         add("l6_machine_" + code, art_machine(art, code))
     add("l6_handle", art_handle(art), pivot=(0.5, 24 / (2.0 * art.PPU)))
