@@ -463,13 +463,13 @@ def art_strip(code):
 def art_cut_mark():
     """Where the scissors went through a strip: a dark slit across its whole height
     (0.62 units) with a notch at each edge and a pale lip on one side."""
-    w, h = round(px(0.2)), round(px(0.7))
+    w, h = round(px(0.26)), round(px(0.7))
     c = w / 2
-    notch = [(c - 9, 2), (c - 3, 14), (c - 3, h - 14), (c - 9, h - 2),
-             (c + 9, h - 2), (c + 3, h - 14), (c + 3, 14), (c + 9, 2)]
-    b = '<polygon points="%s" fill="%s" fill-opacity="0.85"/>' % (A.pts(notch), A.INK)
-    b += ('<path d="M%s,16 V%s" stroke="#ffffff" stroke-opacity="0.55" stroke-width="4" stroke-linecap="round"/>'
-          % (A.n(c + 8), A.n(h - 16)))
+    notch = [(c - 13, 2), (c - 5, 16), (c - 5, h - 16), (c - 13, h - 2),
+             (c + 13, h - 2), (c + 5, h - 16), (c + 5, 16), (c + 13, 2)]
+    b = '<polygon points="%s" fill="%s" fill-opacity="0.9"/>' % (A.pts(notch), A.INK)
+    b += ('<path d="M%s,18 V%s" stroke="#ffffff" stroke-opacity="0.6" stroke-width="4" stroke-linecap="round"/>'
+          % (A.n(c + 10), A.n(h - 18)))
     return A.doc(w, h, b)
 
 
