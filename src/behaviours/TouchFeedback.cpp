@@ -1,5 +1,6 @@
 #include "behaviours/TouchFeedback.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "behaviours/LevelConventions.h"
