@@ -29,6 +29,7 @@ if [ -f "$tools/make_art.py" ]; then
   [ -f "$tools/png_family.py" ] && art_sources+=("$tools/png_family.py")
   [ -d "$tools/art" ] && art_sources+=("$tools/art")
   [ -d "$src/art" ] && art_sources+=("$src/art")
+  [ -f "$src/build.json" ] && art_sources+=("$src/build.json")  # one level badge per level
   if newer "$out/.art-stamp" "${art_sources[@]}" || [ ! -f "$out/sprites.json" ]; then
     mkdir -p "$out/sprites"
     # The stamp takes the time the run began: a source saved during the run is newer, and runs again.

@@ -362,6 +362,35 @@ def art_choice_title():
     return doc(w, h, body, defs)
 
 
+# The content folder the art is made for (set by main); its build list says how many levels there are.
+CONTENT_DIR = None
+
+
+def level_count():
+    """The levels in the build list (all scenes after the main menu and the ball choice); 8 without one."""
+    path = os.path.join(CONTENT_DIR, "build.json") if CONTENT_DIR else None
+    if not path or not os.path.isfile(path):
+        return 8
+    with open(path, encoding="utf-8") as f:
+        return max(0, len(json.load(f)["scenes"]) - 2)
+
+
+def art_progress_mark(state):
+    """One mark of the row of levels under the badge: a level done (a gold star in a dot), the level
+    being played (a bright ringed dot) and one still to come (a pale dot)."""
+    size = 64
+    c = size / 2
+    if state == "done":
+        body = '<circle cx="%s" cy="%s" r="27" fill="#ffb020" stroke="%s" stroke-width="5"/>' % (n(c), n(c), INK)
+        body += '<polygon points="%s" fill="#ffffff"/>' % pts(star_points(c, c + 1, 17, 7.5))
+    elif state == "now":
+        body = '<circle cx="%s" cy="%s" r="27" fill="#3fa9f5" stroke="%s" stroke-width="5"/>' % (n(c), n(c), INK)
+        body += '<circle cx="%s" cy="%s" r="11" fill="#ffffff"/>' % (n(c), n(c))
+    else:
+        body = '<circle cx="%s" cy="%s" r="22" fill="#ffffff" fill-opacity="0.75" stroke="%s" stroke-width="5" stroke-opacity="0.55"/>' % (n(c), n(c), INK)
+    return doc(size, size, body)
+
+
 def art_panel():
     w, h = 1200, 600
     defs = (drop_shadow("sh", 0, 10, 14, 0.28)
@@ -920,11 +949,15 @@ def art_freezer_panel(state):
     b += '<g filter="url(#sh)">%s</g>' % rrect(176, 358, 160, 24, 12, 'fill="%s" stroke="%s" stroke-width="5"' % (STEEL_DARK, INK))
     b += rrect(188, 362, 136, 6, 3, 'fill="#ffffff" fill-opacity="0.6"')
     if state == "done":
-        # A power badge: the next thing to do is to switch the freezer off.
-        b += ('<g filter="url(#sh)"><circle cx="430" cy="118" r="40" fill="#ff9f1c" stroke="%s" stroke-width="7"/>'
-              '<path d="M416,104 A20,20 0 1 0 444,104" fill="none" stroke="#ffffff" stroke-width="9" '
-              'stroke-linecap="round"/><path d="M430,92 V116" stroke="#ffffff" stroke-width="9" '
+        # A power badge: the next thing to do is to switch the freezer off with
+        # the dial, so it sits right under the dial (top left), where the hand
+        # points, with a little arrow up to it.
+        b += ('<g filter="url(#sh)"><circle cx="92" cy="60" r="32" fill="#ff9f1c" stroke="%s" stroke-width="6"/>'
+              '<path d="M81,49 A16,16 0 1 0 103,49" fill="none" stroke="#ffffff" stroke-width="7" '
+              'stroke-linecap="round"/><path d="M92,40 V59" stroke="#ffffff" stroke-width="7" '
               'stroke-linecap="round"/></g>' % INK)
+        b += ('<path d="M134,44 L134,18 M124,28 L134,16 L144,28" fill="none" stroke="#ff9f1c" stroke-width="7" '
+              'stroke-linecap="round" stroke-linejoin="round"/>')
     return doc(w, h, b, defs)
 
 
@@ -1172,8 +1205,10 @@ def build_table():
     add("title_choice", art_choice_title())
     add("menu_cog_orange", art_menu_cog("#ffb020"))
     add("menu_cog_blue", art_menu_cog("#3fa9f5"))
-    for k in range(1, 9):
+    for k in range(1, level_count() + 1):
         add("level_badge_%d" % k, art_level_badge(k))
+    for state in ("done", "now", "todo"):
+        add("progress_" + state, art_progress_mark(state))
     for code in ("R", "G", "W", "WR"):
         add("ball_" + code, art_ball(code))
     add("hand", art_hand("#dfe6f0"), pivot=hand_pivot())
@@ -1230,6 +1265,7 @@ ZOOM = {
     "btn_back": 0.76, "btn_home": 0.76, "btn_retry": 0.76, "menu_cog_orange": 0.98, "menu_cog_blue": 0.85,
     "level_badge_1": 0.91, "level_badge_2": 0.91, "level_badge_3": 0.91, "level_badge_4": 0.91,
     "level_badge_5": 0.91, "level_badge_6": 0.91, "level_badge_7": 0.91, "level_badge_8": 0.91,
+    "factory_medal": 0.95, "factory_sign": 0.8,
     # Drawn at least as big as they are: kept.
     "btn_play": 1, "btn_next": 1, "btn_close": 1, "panel": 1, "ball_R": 1, "ball_G": 1, "ball_W": 1,
     "ball_WR": 1, "freezer_body": 1, "freezer_idle": 1, "freezer_cold": 1, "freezer_done": 1, "tray": 1,
@@ -1491,6 +1527,8 @@ def main(argv):
     if len(args) != 2:
         sys.exit("usage: make_art.py SRC_ART_DIR OUT_SPRITES_DIR [--meta SPRITES_JSON]")
     src_dir, out_dir = args
+    global CONTENT_DIR
+    CONTENT_DIR = os.path.dirname(os.path.abspath(src_dir))
     if not PNGQUANT:
         print("make_art.py: pngquant not found (Debian: pngquant); pictures are kept at full size", file=sys.stderr)
     if shutil.which("rsvg-convert") is None:

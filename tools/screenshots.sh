@@ -207,6 +207,39 @@ drag ball6 Stray 0.5
 wait 0.5
 shot $out/level1_end.png
 EOS
+
+# Every touch answered: level 1's first piece beckoning while a piece out of
+# its turn shakes and dims, cut marks and crumbs on the strip, the busy button
+# dimmed; level 4's sparks; level 5's globe emptying; the factory finished.
+$game --headless --window 1280x720 --scene level1 --script - <<EOS
+wait 1
+tap chock1
+wait 0.5
+tap chock2
+wait 4.4
+press rubber4
+wait 0.08
+shot $out/feel_level1_not_yet.png
+EOS
+{ sed -n '/^wait 1$/,$p' content/demo/level1.txt | awk '/tap Cut/{n++} {print} n==5 && /tap Cut/{exit}'; printf 'wait 0.15\nshot %s\n' "$out/feel_level1_cut_marks.png"; } \
+  | $game --headless --window 1280x720 --scene level1 --script - >/dev/null
+{ sed -n '/^wait 1$/,/^tap machinebutton$/p' content/demo/level1.txt; printf 'wait 1.5\nshot %s\n' "$out/feel_level1_button_busy.png"; } \
+  | $game --headless --window 1280x720 --scene level1 --script - >/dev/null
+$game --headless --window 1280x720 --scene level4 --script - <<EOS
+wait 1
+tap "Cut(Clone)"
+wait 0.46
+shot $out/feel_level4_sparks.png
+EOS
+$game --headless --window 1280x720 --scene level5 --script - <<EOS
+wait 1
+tap handle
+wait 7.3
+shot $out/feel_level5_globe.png
+EOS
+{ sed '$d' content/demo/car.txt; printf 'wait 0.7\nshot %s\nwait 1.5\nclick Next\nwait 2\nad close\nwait 1.5\nshot %s\n' \
+    "$out/feel_car_factory_complete.png" "$out/feel_main_menu_complete.png"; } \
+  | $game --headless --window 1280x720 --scene car --script - >/dev/null
 echo "screenshots in $out"
 
 # Other screen shapes: the menus, level 3 and level 5 on a 4:3 tablet, a 19.5:9

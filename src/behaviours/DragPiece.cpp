@@ -1,6 +1,7 @@
 #include "behaviours/DragPiece.h"
 
 #include "behaviours/LevelConventions.h"
+#include "behaviours/TouchFeedback.h"
 #include "platform/components.h"
 #include "platform/core/content_check.h"
 #include "platform/engine.h"
@@ -37,6 +38,12 @@ void DragPiece::OnStart() {
 }
 
 void DragPiece::OnUpdate() {
+    // The piece that may be dragged now shows itself, except while it is held.
+    // A piece taken away while held (put in the bowl, say) never hears the finger
+    // come up: it lets go when the pointer does.
+    level::Beckon(gameObject(), IsDrag);
+    if (!engine().input().PointerHeld())
+        if (auto* f = gameObject().Get<TouchFeedback>(); f && f->Held) level::Hold(gameObject(), false);
     if (!IsGo) return;
     GameObject& o = gameObject();
     Vec2 home = MoveTowards(o.localPosition.xy(), Tpos.xy(), kGlideSpeed * engine().time().deltaTime);
@@ -56,11 +63,16 @@ Vec3 DragPiece::PointerWorld() const {
 void DragPiece::OnPointerDown() {
     held_ = true;
     dragging_ = false;
-    if (IsDrag) BeginDrag();
+    if (!IsDrag) {
+        level::NotYet(gameObject());  // its turn has not come: a shake and a tock, nothing moves
+        return;
+    }
+    BeginDrag();
 }
 
 void DragPiece::BeginDrag() {
     dragging_ = true;
+    level::Hold(gameObject(), true);
     IsGo = false;
     if (engine().Find(level::kHandClone)) {
         level::ClearHand(engine());
@@ -85,6 +97,7 @@ void DragPiece::OnPointerDrag() {
 void DragPiece::OnPointerUp() {
     held_ = false;
     dragging_ = false;
+    level::Hold(gameObject(), false);
     IsGo = true;
 }
 

@@ -49,6 +49,16 @@ Collider* TappedCollider(Engine& engine) {
     return engine.physics().OverlapPoint(world.xy());
 }
 
+bool TappedNear(Engine& engine, Vec2 at, float reach) {
+    if (!engine.input().PointerPressed()) return false;
+    Camera* cam = engine.mainCamera();
+    if (!cam) return false;
+    Vec2 screen = engine.input().PointerPosition();
+    Vec2 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0}).xy();
+    const float dx = world.x - at.x, dy = world.y - at.y;
+    return dx * dx + dy * dy <= reach * reach;
+}
+
 GameObject* TappedObject(Engine& engine) {
     Collider* c = TappedCollider(engine);
     return c ? &c->gameObject() : nullptr;
@@ -67,6 +77,17 @@ void Celebrate(Engine& engine, Vec2 at, GameObject* next) {
     ClearHand2(engine);
     if (GameObject* stars = ShowAt(engine, "StarParty", at)) engine.Destroy(stars, kStarPartyLife);
     if (next) next->SetActive(true);
+    if (!IsLastLevel(engine)) return;
+    GlobalValue::factoryDone = true;
+    if (GameObject* party = ShowAt(engine, "FactoryParty", {0, 0})) {
+        PlayIfOn(party->Get<AudioSource>());
+        engine.Destroy(party, kFactoryPartyLife);
+    }
+}
+
+bool IsLastLevel(const Engine& engine) {
+    const int scenes = static_cast<int>(engine.buildList().size());
+    return scenes > 2 && engine.CurrentSceneIndex() == scenes - 1;
 }
 
 // Each code is its own test, in the order the levels give; at most one matches.
@@ -103,6 +124,10 @@ bool PlayIfOn(AudioSource* source) {
 
 void SetVolumeBySwitch(AudioSource* source) {
     if (source) source->volume = GlobalValue::isMusic ? 1.0f : 0.0f;
+}
+
+void Buzz(Engine& engine, int ms) {
+    if (GlobalValue::isMusic) engine.input().Vibrate(ms);
 }
 
 }  // namespace bw::level

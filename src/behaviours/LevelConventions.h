@@ -32,6 +32,9 @@ constexpr float kStarPartyLife = 3;
 Collider* TappedCollider(Engine& engine);
 // The object of that collider, or nullptr.
 GameObject* TappedObject(Engine& engine);
+// A tap began this frame within `reach` units of `at` (what it hit, if anything, aside):
+// for a control that has given up its collider once used, and still answers a press.
+bool TappedNear(Engine& engine, Vec2 at, float reach);
 
 // The hint hands' instances, and the next-level button every level shows at its end.
 constexpr const char* kHandClone = "Hand(Clone)";
@@ -52,8 +55,14 @@ GameObject* ShowHand2(Engine& engine, Vec2 at);
 void ClearHand2(Engine& engine);
 
 // The end of a level: both hint hands cleared, a burst of stars at `at` that
-// goes after three seconds, and the level's next-level button shown.
+// goes after three seconds, and the level's next-level button shown. The last
+// level of the build list finishes the whole factory: a bigger party besides
+// (confetti, star bursts, a sign and a fanfare, gone after kFactoryPartyLife),
+// and the main menu shows the factory complete for the rest of the run.
 void Celebrate(Engine& engine, Vec2 at, GameObject* next);
+constexpr float kFactoryPartyLife = 5;
+// The scene being played is the last of the build list.
+bool IsLastLevel(const Engine& engine);
 
 // The sprites a level keeps for each colour code.
 struct NameSprites {  // by the colour name: "G", "R", "W"
@@ -79,6 +88,9 @@ void PaintByType(const TypeSprites& s, std::initializer_list<SpriteRenderer*> re
 // on, or a source is set to full volume or silence once and then just played.
 bool PlayIfOn(AudioSource* source);
 void SetVolumeBySwitch(AudioSource* source);
+// A short buzz of the phone (milliseconds) where it can buzz, and only while the
+// sound is on: the sound switch silences the buzz too.
+void Buzz(Engine& engine, int ms);
 
 }  // namespace level
 }  // namespace bw

@@ -9,6 +9,9 @@ namespace bw {
 void LevelScript::CheckContent(ContentCheck& c) const {
     c.RequireTemplate("Hand");
     c.RequireTemplate("StarParty");
+    c.RequireTemplate("FactoryParty");
+    c.RequireTemplate("NotYet");
+    c.RequireTemplate("Ready");
     if (holdsNext_) Require(c, Next != nullptr, ".Next: the next-level button is not set");
     CheckLevel(c);
 }

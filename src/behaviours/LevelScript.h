@@ -9,6 +9,7 @@
 #include <string>
 
 #include "behaviours/LevelConventions.h"
+#include "behaviours/TouchFeedback.h"
 #include "platform/core/behaviour.h"
 
 namespace bw {
@@ -53,6 +54,21 @@ protected:
 
     // The end of the level: stars at `at` for three seconds, and `Next` shown.
     void Celebrate(Vec2 at) const { level::Celebrate(engine(), at, Next); }
+
+    // The touch answers (TouchFeedback.h), by the object whose pictures answer;
+    // nothing for nullptr. A tap on a control that cannot act now is refused.
+    static void NotYet(GameObject* look) {
+        if (look) level::NotYet(*look);
+    }
+    static void Beckon(GameObject* look, bool on) {
+        if (look) level::Beckon(*look, on);
+    }
+    static void SetBusy(GameObject* look, bool busy) {
+        if (look) level::SetBusy(*look, busy);
+    }
+    static void SetWorking(GameObject* look, bool on) {
+        if (look) level::SetWorking(*look, on);
+    }
 
     // This level's own sound (the AudioSource on its object), or nullptr.
     AudioSource* Sound() const;

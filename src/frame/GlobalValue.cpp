@@ -10,11 +10,13 @@ namespace bw {
 bool GlobalValue::isMusic = true;
 std::string GlobalValue::Bname = "R";
 std::string GlobalValue::Btype = "WR";
+bool GlobalValue::factoryDone = false;
 
 void GlobalValue::ResetToLaunch() {
     isMusic = true;
     Bname = std::string("R");  // not = "R": GCC 12 warns falsely (-Wrestrict)
     Btype = std::string("WR");
+    factoryDone = false;
 }
 
 namespace {
@@ -23,6 +25,7 @@ const bool kGlobalsHooked = Registry::Global().AddSetup([](Engine& engine) {
         out["isMusic"] = GlobalValue::isMusic;
         out["Bname"] = GlobalValue::Bname;
         out["Btype"] = GlobalValue::Btype;
+        out["factoryDone"] = GlobalValue::factoryDone;
     });
     engine.onShutdown.push_back([] { GlobalValue::ResetToLaunch(); });
 });

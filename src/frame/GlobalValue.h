@@ -12,6 +12,9 @@ public:
     static bool isMusic;        // the sound switch for all audio of the game
     static std::string Bname;   // colour name: "R", "G" or "W"
     static std::string Btype;   // colour type: "R", "G", "W" or "WR"
+    // The last level was finished in this run: the main menu shows the factory
+    // as complete from then on. Like the rest, never saved.
+    static bool factoryDone;
 
     // The launch values. A new Engine is a new launch: it calls this when it goes away.
     static void ResetToLaunch();

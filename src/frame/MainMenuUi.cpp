@@ -65,6 +65,8 @@ void MainMenuUi::OnStart() {
     engine().settings().sleepTimeout = kSleepNever;
     ShowMusicState();
     engine().time().timeScale = 1;
+    // Every level done in this run: the menu wears the factory's medal.
+    if (GlobalValue::factoryDone) engine().Instantiate("FactoryDone");
 }
 
 void MainMenuUi::OnUpdate() {
@@ -74,6 +76,7 @@ void MainMenuUi::OnUpdate() {
 }
 
 void MainMenuUi::CheckContent(ContentCheck& c) const {
+    c.RequireTemplate("FactoryDone");
     if (!Mu) c.Fail("MainMenuUi: Mu (the click source) is not set");
     else if (!Mu->clip) c.Fail("MainMenuUi: the click source has no clip");
     if (!MusicButton) c.Fail("MainMenuUi: MusicButton is not set");

@@ -1,5 +1,7 @@
 #include "levels/Scene1Script.h"
 
+#include <cmath>
+
 #include "behaviours/CameraMove.h"
 #include "behaviours/RotateScript.h"
 #include "behaviours/RubberDragScript.h"
@@ -18,9 +20,13 @@ constexpr const char* kChock2 = "chock2";
 constexpr const char* kButton = "machinebutton";
 constexpr const char* kCut = "Cut";
 constexpr const char* kCutPoint = "CutPoint";
+constexpr const char* kCutMark = "CutMark";  // left on the strip where a cut went through
+constexpr const char* kCutMarkClone = "CutMark(Clone)";
 constexpr const char* kRbanim = "Rbanim";
 constexpr const char* kRbanimClone = "Rbanim(Clone)";
 constexpr const char* kSmoke = "Smoke";
+constexpr const char* kCooker = "Cart";      // the cooker on its cart, juddering while it heats
+constexpr const char* kPress = "PressBase";  // the press, juddering while it makes the balls
 constexpr const char* kAnimatorTrigger = "IsGo";
 constexpr int kChock1Child = 3;  // of chock 1's parent, with the chock's sound
 constexpr int kChock2Child = 4;  // of chock 2's parent
@@ -58,17 +64,23 @@ void Scene1Script::OnStart() {
     Cutcnt = 0;
     ShowHand(kChock1Hand);
     T1 = true;
+    Beckon(engine().Find(kChock1), true);
 }
 
 void Scene1Script::OnUpdate() {
     if (Collider* hit = TappedCollider()) {
         // Separate checks on the same hit: a later one sees what an earlier one changed.
         GameObject& o = hit->gameObject();
-        if (o.name == kChock1 && T1) Chock1(o);
-        if (o.name == kChock2 && T2) Chock2(o);
-        if (o.name == kButton && T4) FirstPress(o);
-        if (o.name == kButton && T5) SecondPress(o);
+        const bool chock1 = o.name == kChock1 && T1, chock2 = o.name == kChock2 && T2;
+        const bool press1 = o.name == kButton && T4, press2 = o.name == kButton && T5;
+        if (chock1) Chock1(o);
+        if (chock2) Chock2(o);
+        if (press1) FirstPress(o);
+        if (press2) SecondPress(o);
         if (o.name == kCut) Cut(*hit);
+        // A chock out of its turn, or the button while the machine is not ready: "not yet".
+        if ((o.name == kChock1 || o.name == kChock2) && !chock1 && !chock2) NotYet(&o);
+        if (o.name == kButton && !press1 && !press2) NotYet(o.parent());
     }
     if (T3) NeedleStop();
     if (T6) Finish();
@@ -82,6 +94,8 @@ void Scene1Script::Chock1(GameObject& chock) {
     GameObject* sibling = chock.parent() ? chock.parent()->Child(kChock1Child) : nullptr;
     SetActive(sibling, true);
     if (sibling) level::PlayIfOn(sibling->Get<AudioSource>());
+    Beckon(&chock, false);
+    Beckon(engine().Find(kChock2), true);
     T2 = true;
     ShowHand(kChock2Hand);
     T1 = false;
@@ -91,7 +105,9 @@ void Scene1Script::Chock2(GameObject& chock) {
     T2 = false;
     ClearHand();
     chock.localRotation = kChockTurn;
+    Beckon(&chock, false);
     if (chock.parent()) SetChildActive(chock.parent(), kChock2Child, true);
+    SetWorking(engine().Find(kCooker), true);  // the cooker heats up while the needle climbs
     if (auto* needle = SpeedM ? SpeedM->Get<RotateScript>() : nullptr) needle->IsRot = true;
 }
 
@@ -142,6 +158,7 @@ Routine Scene1Script::IsRubDes(int i) {
 Routine Scene1Script::IsCameMove() {
     co_await Wait(2);
     if (auto* sound = Fire ? Fire->Get<AudioSource>() : nullptr) sound->Stop();
+    SetWorking(engine().Find(kCooker), false);
     if (Camera* cam = engine().mainCamera())
         if (auto* pan = cam->gameObject().Get<CameraMove>()) pan->IsGo = true;
     StartRoutine(IsAfterCam());
@@ -187,6 +204,7 @@ void Scene1Script::Cut(Collider& hit) {
     engine().DestroyComponent(&hit);  // this cut point cannot be tapped again
     ClearHand();
     if (auto* anim = cut.Get<Animator>()) anim->SetTrigger(kAnimatorTrigger);
+    LeaveCutMark(cut.position());
     engine().Destroy(cut.parent() ? cut.parent() : &cut, kCutPointLife);
     StartRoutine(IsCuter(Cutcnt));
 }
@@ -194,6 +212,7 @@ void Scene1Script::Cut(Collider& hit) {
 Routine Scene1Script::IsCuter(int i) {
     co_await Wait(kCutWait);
     if (i < 1 || i > kCuts) co_return;
+    if (i == kCuts / 2 || i == kCuts) ClearCutMarks();  // the cut strip gives way to its pieces
     if (i == kCuts / 2) {
         SetActive(Ru1, true);
         SetChildActive(BallM, 1, false);
@@ -208,6 +227,26 @@ Routine Scene1Script::IsCuter(int i) {
     PlaceCutPoint(kCutPoints[i - 1]);
 }
 
+// A slit across the strip nearest the cut (BallM's children 1 and 2), at the cut's x.
+void Scene1Script::LeaveCutMark(Vec3 at) {
+    Vec3 on = at;
+    float best = 1e9f;
+    for (int i : {1, 2})
+        if (GameObject* strip = BallM ? BallM->Child(i) : nullptr) {
+            const float y = strip->position().y;
+            if (std::fabs(y - at.y) < best) {
+                best = std::fabs(y - at.y);
+                on.y = y;
+            }
+        }
+    if (GameObject* mark = engine().Instantiate(kCutMark)) mark->SetPosition(on);
+}
+
+void Scene1Script::ClearCutMarks() {
+    for (GameObject* o : engine().Objects())
+        if (o->name == kCutMarkClone && !o->destroyed()) engine().Destroy(o);
+}
+
 // ---- the machine button and the finish ------------------------------------------
 
 void Scene1Script::FirstPress(GameObject& button) {
@@ -216,6 +255,8 @@ void Scene1Script::FirstPress(GameObject& button) {
     if (auto* r = button.parent() ? button.parent()->Get<SpriteRenderer>() : nullptr) r->sprite = bSpr1;
     SetChildActive(BallM, 1, false);
     SetChildActive(BallM, 2, false);
+    SetBusy(button.parent(), true);  // the machine works: the button waits, dimmed
+    SetWorking(engine().Find(kPress), true);
     StartRoutine(IsSmoke());
 }
 
@@ -229,6 +270,8 @@ Routine Scene1Script::IsHandOpen() {
     co_await Wait(2);
     ShowHand(kButtonHand);
     T5 = true;
+    if (GameObject* button = engine().Find(kButton)) SetBusy(button->parent(), false);
+    SetWorking(engine().Find(kPress), false);
 }
 
 void Scene1Script::SecondPress(GameObject& button) {
@@ -284,6 +327,7 @@ GameObject* FindForCheck(const Engine& engine, const std::string& name) {
 void Scene1Script::CheckLevel(ContentCheck& c) const {
     c.RequireTemplate(kRbanim);
     c.RequireTemplate(kCutPoint);
+    c.RequireTemplate(kCutMark);
     auto has = [&](GameObject* o, const char* field) {
         Require(c, o != nullptr, std::string(".") + field + ": not set");
         return o != nullptr;

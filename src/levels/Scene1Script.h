@@ -91,6 +91,8 @@ private:
     void Finish();
     void SetDrag(const char* piece, bool on) const;
     void PlaceCutPoint(Vec2 at);
+    void ClearCutMarks();
+    void LeaveCutMark(Vec3 at);
     static void SetActive(GameObject* o, bool on);
     static void SetChildActive(GameObject* parent, int index, bool on);
     static void EnableAnimator(GameObject* o);

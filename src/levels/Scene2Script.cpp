@@ -45,11 +45,14 @@ void Scene2Script::OnTriggerBegin(Collider& other) {
 void Scene2Script::OnUpdate() {
     GameObject* hit = Tapped();
     if (!hit || hit->name != "freeze button") return;
+    // Before the tray is in, and while it freezes, the button cannot act: "not yet".
+    if (!T1 && !T2) NotYet(hit);
     if (T1) {
         ClearHand();
         hit->localRotation = kButtonOn;
         T1 = false;
         if (SpriteRenderer* s = State()) s->sprite = S1;
+        SetBusy(hit, true);  // freezing: the button waits, dimmed
         StartRoutine(IsFreezeOn());
     }
     if (T2) {
@@ -66,6 +69,7 @@ Routine Scene2Script::IsFreezeOn() {
     if (SpriteRenderer* s = State()) s->sprite = S2;
     ShowHand(kButtonHand);
     T2 = true;
+    SetBusy(engine().Find("freeze button"), false);
 }
 
 }  // namespace bw

@@ -50,10 +50,12 @@ void Scene3Script::CheckLevel(ContentCheck& c) const {
 void Scene3Script::OnStart() {
     T1 = true;
     ShowHand(kFirstHand);
+    Beckon(engine().Find("chock1"), true);
 }
 
 GameObject* Scene3Script::OpenChock(Collider& hit, int shown) {
     GameObject& chock = hit.gameObject();
+    Beckon(&chock, false);
     engine().DestroyComponent(&hit);  // it stays in sight but can't be tapped again
     chock.localRotation = kOpenAngle;
     GameObject* lamp = chock.parent() ? chock.parent()->Child(shown) : nullptr;
@@ -64,6 +66,10 @@ GameObject* Scene3Script::OpenChock(Collider& hit, int shown) {
 void Scene3Script::OnUpdate() {
     Collider* hit = TappedCollider();
     if (!hit) return;
+    const std::string& name = hit->gameObject().name;
+    // A chock out of its turn (or once open) answers "not yet"; the test comes first,
+    // so that the chock a tap opens is not also refused.
+    if ((name == "chock1" && !T1) || (name == "chock2" && !T2)) NotYet(&hit->gameObject());
     // Two separate tests, in this order; the names keep one tap from taking both.
     if (T1 && hit->gameObject().name == "chock1") {
         ClearHand();
@@ -72,6 +78,7 @@ void Scene3Script::OnUpdate() {
         level::PlayIfOn(lamp ? lamp->Get<AudioSource>() : nullptr);
         T1 = false;
         T2 = true;
+        Beckon(engine().Find("chock2"), true);
     }
     if (T2 && hit->gameObject().name == "chock2") {
         ClearHand();

@@ -38,14 +38,30 @@ void Scene5Script::OnStart() {
 void Scene5Script::SetBall() {
     auto part = [this](int i) { return ChildSprite(Handle, i); };
     level::PaintByName({G1, R1, W1}, {part(0), part(1), part(2), part(3), part(4)});
+    if (GameObject* globe = Globe())
+        for (GameObject* ball : globe->children()) level::PaintByType({BR1, BG1, BW1, BWR1}, {ball->Get<SpriteRenderer>()});
+}
+
+GameObject* Scene5Script::Globe() const {
+    for (GameObject* c : gameObject().children())
+        if (c->name == "Globe") return c;
+    return nullptr;
 }
 
 void Scene5Script::OnUpdate() {
     Collider* hit = TappedCollider();
-    if (!hit || hit->gameObject().name != "handle" || !T1) return;
+    if (!hit) {
+        // Once turned, the handle has no collider; a press on it still gets its "not yet".
+        GameObject* used = engine().Find("handle");
+        if (used && !used->Get<Collider>() && level::TappedNear(engine(), used->position().xy(), kHandleReach))
+            NotYet(used);
+        return;
+    }
+    if (hit->gameObject().name != "handle" || !T1) return;
     GameObject& handle = hit->gameObject();
     ClearHand();
     if (auto* turn = handle.Get<Animator>()) turn->SetEnabled(true);
+    SetWorking(&gameObject(), true);  // the dispenser hums and judders while it deals the balls
     engine().DestroyComponent(hit);  // the handle stays, but can't be tapped again
     StartRoutine(IsBallCreate(1));
     level::PlayIfOn(Sound());
@@ -63,6 +79,13 @@ Routine Scene5Script::IsBallCreate(int i) {
         ball->SetPosition({kDropPoint.x, kDropPoint.y, 0});
         level::PaintByType({BR1, BG1, BW1, BWR1}, {ball->Get<SpriteRenderer>()});
     }
+    // The one that came out leaves the globe: the top one first.
+    if (GameObject* globe = Globe())
+        for (int k = globe->childCount() - 1; k >= 0; --k)
+            if (GameObject* waiting = globe->Child(k); waiting->activeSelf()) {
+                waiting->SetActive(false);
+                break;
+            }
     ++ballcnt;
     StartRoutine(IsBallCreate(ballcnt));
 }
@@ -70,6 +93,7 @@ Routine Scene5Script::IsBallCreate(int i) {
 Routine Scene5Script::IsNext() {
     co_await Wait(kWindDown);
     if (AudioSource* sound = Sound()) sound->Stop();
+    SetWorking(&gameObject(), false);
     Celebrate({0, 0});
 }
 

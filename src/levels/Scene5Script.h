@@ -22,6 +22,7 @@ public:
     static constexpr float kWindDown = 5;      // seconds from the last step of the chain to the end
     static constexpr Vec2 kDropPoint{-3.5f, -1.3f};
     static constexpr Vec2 kHandPoint{-1.0f, 3.8f};
+    static constexpr float kHandleReach = 1.2f;  // units round the used handle that a press answers
 
     void Fields(FieldBinder& f) override;
     void CheckLevel(ContentCheck& c) const override;
@@ -30,6 +31,11 @@ public:
 
     void SetBall();
     int ballCount() const { return ballcnt; }
+
+    // The balls waiting in the dispenser's glass globe (children of its child
+    // "Globe"), painted like the dropped ones; one goes with each drop, so the
+    // globe is empty when the last ball is out. None when the scene has no globe.
+    GameObject* Globe() const;
 
 private:
     int ballcnt = 0;  // balls dropped so far

@@ -1,5 +1,6 @@
 #include "levels/Scene6Script.h"
 
+#include "frame/GlobalValue.h"
 #include "platform/components.h"
 #include "platform/core/content_check.h"
 #include "platform/engine.h"
@@ -33,16 +34,25 @@ void Scene6Script::CheckLevel(ContentCheck& c) const {
 void Scene6Script::OnStart() {
     ShowHand(kHandPoint);
     T1 = true;
+    // The machine's window shows the balls it is about to make: the player's colour.
+    const SpriteAsset* own = engine().assets().FindSprite(std::string(kMachinePicture) + GlobalValue::Btype);
+    if (SpriteRenderer* look = gameObject().Get<SpriteRenderer>(); look && own) look->sprite.asset = own;
 }
 
 void Scene6Script::OnUpdate() {
     Collider* hit = TappedCollider();
+    // Once pulled, the handle has no collider; a press on it still gets its "not yet".
+    if (!hit && !T1)
+        if (GameObject* used = engine().Find("handle");
+            used && level::TappedNear(engine(), used->position().xy() + kHandleCentre, kHandleReach))
+            NotYet(used);
     if (hit && hit->gameObject().name == "handle" && T1) {
         GameObject& handle = hit->gameObject();
         engine().DestroyComponent(hit);  // the handle stays, but can't be tapped again
         ClearHand();
         level::PlayIfOn(Sound());
         handle.localRotation = kHandleTilt;
+        SetWorking(&gameObject(), true);  // the machine judders while it makes the balls
         BallGen();
         T1 = false;
     }
@@ -84,6 +94,7 @@ Routine Scene6Script::IsWait2() {
 Routine Scene6Script::IsWait3() {
     co_await Wait(kBatchDelay);
     if (AudioSource* sound = Sound()) sound->Stop();
+    SetWorking(&gameObject(), false);
     Celebrate({0, 0});
 }
 

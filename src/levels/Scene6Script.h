@@ -21,6 +21,11 @@ public:
     // Pictures of a dropped ball, by colour type.
     Sprite R, G, W, WR;
 
+    // The machine's picture by colour type: this name followed by "R", "G", "W" or "WR".
+    // Round the pulled handle (from its pivot to its middle), where a press still gets an answer.
+    static constexpr Vec2 kHandleCentre{0, 0.8f};
+    static constexpr float kHandleReach = 1.0f;
+    static constexpr const char* kMachinePicture = "l6_machine_";
     static constexpr Vec2 kHandPoint{-5.0f, 1.0f};
     static constexpr float kHandleTilt = -30;  // degrees, the handle pulled
     static constexpr float kBatchDelay = 2;    // seconds from a cart's request to the next batch

@@ -82,7 +82,11 @@ void Scene7Script::OnUpdate() {
         Cnt = 0;
     }
     GameObject* hit = Tapped();
-    if (!hit || hit->name != "box open2" || !T1) return;
+    if (!hit || hit->name != "box open2") return;
+    if (!T1) {
+        NotYet(hit);  // the box closes only once every piece is in
+        return;
+    }
     T1 = false;
     ClearHand();
     level::PaintByType({RMain, GMain, WMain, WRMain}, {gameObject().Get<SpriteRenderer>()});

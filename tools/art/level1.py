@@ -460,6 +460,27 @@ def art_strip(code):
     return A.doc(w, h, b, defs)
 
 
+def art_cut_mark():
+    """Where the scissors went through a strip: a dark slit across its whole height
+    (0.62 units) with a notch at each edge and a pale lip on one side."""
+    w, h = round(px(0.26)), round(px(0.7))
+    c = w / 2
+    notch = [(c - 13, 2), (c - 5, 16), (c - 5, h - 16), (c - 13, h - 2),
+             (c + 13, h - 2), (c + 5, h - 16), (c + 5, 16), (c + 13, 2)]
+    b = '<polygon points="%s" fill="%s" fill-opacity="0.9"/>' % (A.pts(notch), A.INK)
+    b += ('<path d="M%s,18 V%s" stroke="#ffffff" stroke-opacity="0.6" stroke-width="4" stroke-linecap="round"/>'
+          % (A.n(c + 10), A.n(h - 18)))
+    return A.doc(w, h, b)
+
+
+def art_crumb():
+    """A rubber crumb knocked off by a cut, 0.12 units."""
+    s = round(px(0.14))
+    b = ('<path d="M4,9 L9,3 L15,5 L%s,11 L12,%s L5,15 Z" fill="#4a5068" stroke="%s" stroke-width="2" '
+         'stroke-linejoin="round"/>' % (s - 3, s - 3, A.INK))
+    return A.doc(s, s, b)
+
+
 def art_button(state):
     colour = {"ready": "#ee3b3b", "busy": "#ffb020", "done": "#3cc24a"}[state]
     s = round(px(0.8))
@@ -697,6 +718,8 @@ def sprites(add, art):
     add("l1_scissors_shut", art_scissors(4))
     add("l1_chimney", art_chimney())
     add("l1_snip", art_snip())
+    add("l1_cut_mark", art_cut_mark())
+    add("l1_crumb", art_crumb())
     add("l1_scrap_bin", art_scrap_bin())
     add("l1_shelf", art_shelf())
     add("l1_tray", art_tray())

@@ -21,8 +21,10 @@ def px(art, units):
     return units * art.PPU
 
 
-def art_machine(art):
-    """The cabinet: 4.4 x 5.6 units, a window with balls, lights and a plate for the handle."""
+def art_machine(art, code=None):
+    """The cabinet: 4.4 x 5.6 units, a window with balls, lights and a plate for the handle.
+    With a colour code the window holds balls of that colour only (the player's, as the
+    machine makes them); without one, a mix."""
     u = art.PPU
     w, h = int(4.4 * u), int(5.6 * u)
     n = art.n
@@ -49,7 +51,10 @@ def art_machine(art):
         for i in range(6 - row):
             cx = wx + 46 + i * 68 + row * 34
             col = (art.BALL_RED, art.BALL_GREEN, art.BALL_WHITE)[(i + row) % 3]
-            d, bb = art.ball_group(cx, y, 30, col, gid="wb%d" % k)
+            stripe = None
+            if code:
+                col, stripe = art.BALLS[code]
+            d, bb = art.ball_group(cx, y, 30, col, stripe, gid="wb%d" % k)
             ball_defs += d
             b += bb
             k += 1
@@ -225,7 +230,9 @@ def art_wheel(art):
 
 
 def sprites(add, art):
-    add("l6_machine", art_machine(art))
+    # One per colour type (a colour family, so no plain "l6_machine" beside them).
+    for code in ("R", "G", "W", "WR"):
+        add("l6_machine_" + code, art_machine(art, code))
     add("l6_handle", art_handle(art), pivot=(0.5, 24 / (2.0 * art.PPU)))
     add("l6_pipe", art_pipe(art))
     add("l6_hopper", art_hopper(art))

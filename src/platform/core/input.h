@@ -47,6 +47,20 @@ public:
     void ConsumePointer();
     void Reset();
 
+    // A short buzz of the phone the game asks for (milliseconds, the longest
+    // asked for in a frame); the window backend passes it on where the device
+    // can buzz and takes it. `vibrations` counts every request.
+    void Vibrate(int ms) {
+        if (ms > vibrateMs_) vibrateMs_ = ms;
+        ++vibrations_;
+    }
+    int TakeVibration() {
+        int ms = vibrateMs_;
+        vibrateMs_ = 0;
+        return ms;
+    }
+    long vibrations() const { return vibrations_; }
+
     // At most one observer; nullptr for none.
     void SetObserver(InputObserver* observer) { observer_ = observer; }
     InputObserver* observer() const { return observer_; }
@@ -63,6 +77,8 @@ private:
     Vec2 position_;
     std::set<int> keys_, keysPressed_, keysReleased_;
     InputObserver* observer_ = nullptr;
+    int vibrateMs_ = 0;
+    long vibrations_ = 0;
 };
 
 }  // namespace bw

@@ -38,18 +38,18 @@ void SpriteRenderer::Draw(DrawList& list) const {
     const GameObject& o = gameObject();
     const float ppu = camera->PixelsPerUnit();
     Vec2 scale = WorldScale(o);
-    Vec3 at = camera->WorldToScreenPoint(o.position());
+    Vec3 at = camera->WorldToScreenPoint(o.position() + Vec3(nudge.x, nudge.y, 0));
     DrawQuad q;
     q.sprite = &a;
     Placement& p = q.place;
     p.anchor = at.xy();
-    p.width = static_cast<float>(a.width) / a.ppu * std::fabs(scale.x) * ppu;
-    p.height = static_cast<float>(a.height) / a.ppu * std::fabs(scale.y) * ppu;
+    p.width = static_cast<float>(a.width) / a.ppu * std::fabs(scale.x) * nudgeScale * ppu;
+    p.height = static_cast<float>(a.height) / a.ppu * std::fabs(scale.y) * nudgeScale * ppu;
     p.pivot = a.pivot;
     p.rotation = o.rotation();
     p.flipX = (scale.x < 0) != flipX;
     p.flipY = scale.y < 0;
-    q.color = color;
+    q.color = Multiply(color, shade);
     list.World(order, o.position().z, q);
 }
 

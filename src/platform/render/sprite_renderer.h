@@ -26,6 +26,14 @@ public:
     int order = 0;
     Color color;
     bool flipX = false;
+
+    // Set at run time by the game's touch answers, never from content: how the
+    // picture is drawn off its object (world units, a factor about its anchor, a
+    // colour it is multiplied by). The object, its colliders and its dump stay as
+    // they are, so an answer never moves what the physics or the game sees.
+    Vec2 nudge;
+    float nudgeScale = 1;
+    Color shade;
 };
 
 }  // namespace bw

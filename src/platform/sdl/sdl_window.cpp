@@ -189,6 +189,13 @@ struct WindowRun {
         const long loads = engine->SceneLoads();
         engine->Frame(dt);
         SyncScreenSaver();
+        const int buzz = engine->input().TakeVibration();
+#ifdef __EMSCRIPTEN__
+        // Where the browser offers it (phones; never on iOS Safari), the game's short buzz.
+        if (buzz > 0) EM_ASM({ if (navigator.vibrate) try { navigator.vibrate($0); } catch (e) {} }, buzz);
+#else
+        (void)buzz;
+#endif
         if (engine->settings().quit) running = false;
 #ifdef __EMSCRIPTEN__
         // A frame that built a new scene has done enough on a slow phone: the
