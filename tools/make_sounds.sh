@@ -29,19 +29,17 @@ trap 'rm -rf "$tmp"' EXIT
 
 RATE=44100
 
-# What each clip is written at.  A phone speaker gives out above 12 kHz or so,
-# earbuds not: 32 kHz keeps everything up to 16 kHz, which holds all but a trace
-# of the noise in the hisses, clicks and the music's hats (what lies above is
-# 17 to 40 dB under the clip).  The tonal clips have nothing worth keeping above
-# 11 kHz (car, chime, pop: under -40 dB), so 22.05 kHz.  Vorbis quality 2
-# (about 45-75 kbit/s at 32 kHz) for the effects; the 24 s music at quality 1
-# (50 kbit/s): its error, decoded and compared sample by sample, stays 22 dB
-# under the music.  Short knocks and clicks keep quality 3 (level files set
-# theirs): their file is mostly the Vorbis header, and a transient smears first
-# at a low quality.
-OUT_RATE=32000
+# Every clip is written at 44.1 kHz, the rate the game's mixer runs at, so
+# the mixer plays the file's samples as they are: a clip at another rate is
+# resampled as it loads, one-shot fashion, which pads its edges and loses a
+# few milliseconds of its tail (a loop would click at every wrap).  Vorbis
+# quality 2 for the effects; the 24 s music at quality 1: its error, decoded
+# and compared sample by sample, stays 22 dB under the music.  Short knocks
+# and clicks keep quality 3 (level files set theirs): their file is mostly the
+# Vorbis header, and a transient smears first at a low quality.
+OUT_RATE=$RATE
 QUALITY=2
-declare -A RATE_HZ=([car]=22050 [chime]=22050 [pop]=22050)
+declare -A RATE_HZ=()  # a clip at another rate is refused (see finish)
 declare -A QUALITY_OF=([music]=1 [click]=3)
 # Clips that loop are resampled as a ring (the clip between copies of itself),
 # so the resampler's edges fall on neighbouring copies, not on the seam.  Their
@@ -57,7 +55,7 @@ declare -A LOOPS=([music]=1 [machine]=1 [car]=1 [crank]=1)
 # heard well above their RMS and sit lower.  Level sound files add their own
 # clips' levels here.
 declare -A LEVEL_DB=(
-  [music]=1 [machine]=-8 [freezer]=-11 [car]=-5.5 [crank]=-6 [chime]=-5 [pop]=-3 [click]=0
+  [music]=1 [machine]=-8 [freezer]=-12.5 [car]=-7 [crank]=-6 [chime]=1 [pop]=-1.5 [click]=0
 )
 
 # sx ARGS...: sox, quiet, repeatable, float intermediates.
@@ -79,11 +77,21 @@ fit() {
   sx "$1" -e floating-point -b 32 "$1.fit.wav" pad 0 "$2"s trim 0 "$2"s
   mv "$1.fit.wav" "$1"
 }
-# finish IN NAME [EFFECTS...]: normalise, set to its level and encode to OUT/NAME.ogg,
-# at the clip's own rate and quality.
+# What a phone's speaker cannot play, taken out of every clip: nothing under
+# about 70 Hz (two 2-pole high-passes: -6 dB at 70 Hz, -20 dB at 40 Hz, -43
+# dB at 20 Hz) and so no offset either.  Rumble there is heard as nothing but
+# a speaker's buzz, and it pushes the mix into its limiter all the same.
+SPEAKER=(highpass 70 highpass 70)
+# finish IN NAME [EFFECTS...]: take out the rumble, normalise, set to its level
+# and encode to OUT/NAME.ogg at the mixer's rate and the clip's quality.  A
+# loop is filtered as a ring, so the filter's start falls on a neighbouring copy.
 finish() {
   local in="$1" name="$2"; shift 2
   local rate="${RATE_HZ[$name]:-$OUT_RATE}" quality="${QUALITY_OF[$name]:-$QUALITY}"
+  if [ "$rate" -ne "$OUT_RATE" ]; then
+    echo "make_sounds.sh: $name: written at $rate Hz; every clip is written at the mixer's $OUT_RATE Hz" >&2
+    return 1
+  fi
   if [ -n "${LOOPS[$name]:-}" ]; then
     local n; n=$(soxi -s "$in")
     if [ $((n * rate % RATE)) -ne 0 ]; then
@@ -92,10 +100,10 @@ finish() {
     fi
     local m=$((n * rate / RATE))
     sx "$in" "$in" "$in" -e floating-point -b 32 "$tmp/$name.ring.wav"
-    sx "$tmp/$name.ring.wav" -c 1 -C "$quality" "$tmp/$name.ogg" rate -v "$rate" trim "$m"s "$m"s "$@" \
+    sx "$tmp/$name.ring.wav" -c 1 -C "$quality" "$tmp/$name.ogg" "${SPEAKER[@]}" rate -v "$rate" trim "$m"s "$m"s "$@" \
       norm -2 gain "${LEVEL_DB[$name]:-0}"
   else
-    sx "$in" -r "$rate" -c 1 -C "$quality" "$tmp/$name.ogg" "$@" norm -2 gain "${LEVEL_DB[$name]:-0}"
+    sx "$in" -r "$rate" -c 1 -C "$quality" "$tmp/$name.ogg" "${SPEAKER[@]}" "$@" norm -2 gain "${LEVEL_DB[$name]:-0}"
   fi
   mv "$tmp/$name.ogg" "$out/$name.ogg"
 }

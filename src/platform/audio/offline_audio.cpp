@@ -19,6 +19,7 @@ struct OfflineAudio::Voice {
     const Clip* clip = nullptr;
     size_t frame = 0;   // the next frame of the clip to play
     bool loop = false;
+    bool music = false;
     bool wrapped = false;  // a loop that has gone round at least once
     bool fading = false;   // stopped: fading out, gone once silent
     bool ended = false;    // played to the end of its clip, or faded out
@@ -55,7 +56,7 @@ void OfflineAudio::Release(AudioSource& s, bool stop) {
     if (Voice* v = Owned(s)) {
         if (stop) {
             v->fading = true;
-            v->ramp.SetTarget(0);
+            v->ramp.SetTarget(0);  // over the sound's own fade
         }
         v->owner = nullptr;
     }
@@ -70,14 +71,21 @@ void OfflineAudio::Play(AudioSource& s) {
     v->owner = &s;
     v->clip = clip;
     v->loop = s.loop;
-    v->ramp.Start(s.volume);
+    v->music = s.music;
+    v->ramp.Start(held_ && !s.music ? 0.0f : s.volume, s.FadeSeconds());
+    v->ramp.SetPan(s.pan);
     voices_.push_back(std::move(v));
     s.channel = 0;
 }
 
 void OfflineAudio::Stop(AudioSource& s) { Release(s, true); }
 
-void OfflineAudio::Update(float dt, const std::vector<AudioSource*>& sources) {
+void OfflineAudio::Close() {
+    fade_.Close();
+    Render(static_cast<int>(mix::kQuitFadeSeconds * mix::kRate) + 1);
+}
+
+void OfflineAudio::Update(float dt, float realDt, const std::vector<AudioSource*>& sources) {
     if (paused_) return;
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const auto& v) { return v->ended && !v->owner; }),
                   voices_.end());
@@ -87,7 +95,10 @@ void OfflineAudio::Update(float dt, const std::vector<AudioSource*>& sources) {
             continue;
         }
         Voice* v = Owned(*s);
-        if (v) v->ramp.SetTarget(s->volume);
+        if (v) {
+            v->ramp.SetTarget(held_ && !v->music ? 0.0f : s->volume);
+            v->ramp.SetPan(s->pan);
+        }
         s->AdvanceClock(dt);
         if (!s->isPlaying()) {
             Release(*s, v && v->loop);
@@ -96,7 +107,11 @@ void OfflineAudio::Update(float dt, const std::vector<AudioSource*>& sources) {
             s->MarkFinished();
         }
     }
-    pending_ += static_cast<double>(dt) * mix::kRate;
+    // Voices let go of while held fade out all the same.
+    if (held_)
+        for (auto& v : voices_)
+            if (!v->music) v->ramp.SetTarget(0);
+    pending_ += static_cast<double>(realDt) * mix::kRate;
     int n = static_cast<int>(std::floor(pending_));
     pending_ -= n;
     if (n > 0) Render(n);
@@ -113,6 +128,7 @@ void OfflineAudio::Render(int frames) {
         const std::vector<std::int16_t>& pcm = v.clip->samples;
         size_t length = pcm.size() / kC;
         for (int f = 0; f < frames && !v.ended; ++f) {
+            if (held_ && !v.music && v.ramp.Silent()) break;  // held still under an ad
             if (v.frame >= length) {
                 if (!v.loop) {
                     v.ended = true;
@@ -122,12 +138,17 @@ void OfflineAudio::Render(int frames) {
                 v.wrapped = true;
             }
             const std::int16_t* at = &pcm[v.frame * kC];
-            // The clip's own step into this frame (none into its very first).
-            const std::int16_t* before = v.frame > 0 ? at - kC : v.wrapped ? &pcm[(length - 1) * kC] : nullptr;
+            // The clip's own step into this frame (none into its very first;
+            // across a loop's seam, its steps either side of it).
             int step = 0;
             for (int c = 0; c < kC; ++c) {
                 frame[c] = at[c];
-                if (before) step = std::max(step, std::abs(at[c] - before[c]));
+                if (v.frame > 0) step = std::max(step, std::abs(at[c] - at[c - kC]));
+            }
+            if (v.frame == 0 && v.wrapped && length >= 2) {
+                const std::int16_t* last = &pcm[(length - 1) * kC];
+                for (int c = 0; c < kC; ++c)
+                    step = std::max({step, std::abs(at[kC + c] - at[c]), std::abs(last[c] - last[c - kC])});
             }
             v.ramp.Apply(frame, 1, kC, mix::kRate);
             steps[static_cast<size_t>(f)] += v.ramp.gain() * static_cast<float>(step) / kFull;
@@ -137,6 +158,7 @@ void OfflineAudio::Render(int frames) {
         }
     }
     limiter_.Process(sum.data(), frames, kC);
+    fade_.Process(sum.data(), frames, kC);
     samples_.insert(samples_.end(), sum.begin(), sum.end());
     clipSteps_.insert(clipSteps_.end(), steps.begin(), steps.end());
 }
