@@ -4,10 +4,10 @@
 #   make_sounds.sh OUT_SOUNDS_DIR
 #
 # Every clip is synthesised here (no recordings) at 44.1 kHz and written as mono
-# Ogg Vorbis at the sample rate and quality it needs (RATE_HZ, QUALITY_OF below),
-# peaks normalised to -2 dBFS and then set to the clip's level in the game's
-# mix (LEVEL_DB below), so that music, cues and machine sounds are heard about
-# equally loud.  One-shot clips fade in and out over a few
+# Ogg Vorbis at 44.1 kHz (the mixer's rate) and the quality it needs (QUALITY_OF
+# below), cleared of what a phone's speaker cannot play (SPEAKER below), peaks
+# normalised to -2 dBFS and then set to the clip's level in the game's mix
+# (LEVEL_DB below), so that every level is about as loud as the others.  One-shot clips fade in and out over a few
 # milliseconds so they start and stop without a click; the looping clips
 # (machine, car, crank, music) are built so that their last sample runs
 # straight on into their first.  sox runs in repeatable mode (-R), so the
@@ -49,11 +49,12 @@ declare -A LOOPS=([music]=1 [machine]=1 [car]=1 [crank]=1)
 # Each clip's level in dB after normalising, set by ear and by measure: a
 # steady sound (a machine, a hum) carries far more energy than a peak of the
 # same height in a tune or a blip, so the steady ones are turned well down.
-# The music plays at half volume, so it keeps its full level.  Aimed at about
-# -22 dB RMS as heard, measured with a rough loudness weighting (sox: highpass
-# 38, treble 4 1500), the short cues a few dB above; the ratchet's clicks are
-# heard well above their RMS and sit lower.  Level sound files add their own
-# clips' levels here.
+# The music plays at 0.63 of its volume, so it keeps its full level.  Measured
+# on the offline mix of every level played through (the mix tests print each
+# level's loudness, BS.1770): the whole play-through at -16 LUFS, every level
+# within 2 LU of the others, the chime 3-6 LU over the music on 3 s windows (it
+# is at its full level: louder would clip its file).  Level sound files add
+# their own clips' levels here.
 declare -A LEVEL_DB=(
   [music]=1 [machine]=-8 [freezer]=-12.5 [car]=-7 [crank]=-6 [chime]=1 [pop]=-1.5 [click]=0
 )
