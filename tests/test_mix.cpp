@@ -524,7 +524,7 @@ TEST(HeardMix, TheChimeStandsALittleOverTheMusic) {
                                                 mix::kRate, 3.0f);
         return b.empty() ? loudness::kSilence : b.front();
     };
-    AudioSource* music = play("music", 0.63f, true);  // the music manager's volume
+    AudioSource* music = play("music", 0.71f, true);  // the music manager's volume
     RunFrames(e, 60 * 12);
     float musicAlone = loudness::kSilence;
     for (long at = 0; at + 3L * mix::kRate <= mix->frames(); at += mix::kRate) musicAlone = std::max(musicAlone, shortTerm(at));
@@ -646,9 +646,9 @@ float Sample(const DecodedClip& c, long frame) { return c.frames[static_cast<siz
 
 // Every clip reaches the mixer whole: as long as its file, to the millisecond
 // (a clip resampled as it loads is padded at its edges and loses its tail).
-// Across its seam, where a loop wraps, it steps no further than it does on
-// either side of it within a millisecond (so a loop never clicks as it wraps,
-// and a one-shot starts and ends at rest).
+// Within 2 ms of its seam, where a loop wraps, it steps no further than it
+// does 2 to 10 ms from either end (so a loop never clicks as it wraps, and a
+// one-shot starts and ends at rest).
 TEST(Clips, EachIsPlayedWholeAndRunsOnAcrossItsSeam) {
     std::vector<DecodedClip> clips = EveryClip();
     ASSERT_GT(clips.size(), 10u);
@@ -657,14 +657,12 @@ TEST(Clips, EachIsPlayedWholeAndRunsOnAcrossItsSeam) {
         long n = static_cast<long>(c.frames.size()) / kC;
         ASSERT_GT(n, mix::kRate / 100);
         EXPECT_NEAR(n / static_cast<float>(mix::kRate), c.fileLength, 0.001f) << "played as long as its file";
-        float seam = std::fabs(Sample(c, 0) - Sample(c, n - 1));
-        float own = 0;
-        const long kNear = mix::kRate / 1000;
-        for (long k = 1; k <= kNear; ++k) {
-            own = std::max(own, std::fabs(Sample(c, k) - Sample(c, k - 1)));
-            own = std::max(own, std::fabs(Sample(c, n - k) - Sample(c, n - k - 1)));
-        }
-        EXPECT_LE(seam, 1.5f * own + 0.002f) << "a step of " << seam << " across the seam; the clip steps " << own;
+        auto stepAt = [&](long f) { return std::fabs(Sample(c, f % n) - Sample(c, (f + n - 1) % n)); };
+        const long kSeam = mix::kRate / 500, kNear = mix::kRate / 100;
+        float seam = 0, own = 0;
+        for (long k = 0; k < kSeam; ++k) seam = std::max({seam, stepAt(k), stepAt(n - 1 - k)});
+        for (long k = kSeam; k < kNear; ++k) own = std::max({own, stepAt(k + 1), stepAt(n - 1 - k)});
+        EXPECT_LE(seam, 1.5f * own + 0.002f) << "a step of " << seam << " at the seam; near it the clip steps " << own;
     }
 }
 

@@ -45,6 +45,11 @@ declare -A QUALITY_OF=([music]=1 [click]=3)
 # so the resampler's edges fall on neighbouring copies, not on the seam.  Their
 # lengths are whole numbers of samples at their rate.
 declare -A LOOPS=([music]=1 [machine]=1 [car]=1 [crank]=1)
+# Where a loop's file starts, in samples into the loop as it is made: its seam
+# is put in a quiet stretch (between a pulse's tail and the next, away from a
+# rattle or a crackle), so the wrap falls where nothing happens and a loop
+# started mid-scene fades in on its steady part.
+declare -A LOOP_START=([machine]=4000 [car]=3000 [crank]=3000)
 
 # Each clip's level in dB after normalising, set by ear and by measure: a
 # steady sound (a machine, a hum) carries far more energy than a peak of the
@@ -56,7 +61,7 @@ declare -A LOOPS=([music]=1 [machine]=1 [car]=1 [crank]=1)
 # is at its full level: louder would clip its file).  Level sound files add
 # their own clips' levels here.
 declare -A LEVEL_DB=(
-  [music]=1 [machine]=-8 [freezer]=-12.5 [car]=-7 [crank]=-6 [chime]=1 [pop]=-1.5 [click]=0
+  [music]=1 [machine]=-8 [freezer]=-13.5 [car]=-8 [crank]=-6 [chime]=1 [pop]=-1.5 [click]=0
 )
 
 # sx ARGS...: sox, quiet, repeatable, float intermediates.
@@ -99,9 +104,9 @@ finish() {
       echo "make_sounds.sh: $name: a loop of $n samples is no whole number of samples at $rate Hz" >&2
       return 1
     fi
-    local m=$((n * rate / RATE))
+    local m=$((n * rate / RATE)) r="${LOOP_START[$name]:-0}"
     sx "$in" "$in" "$in" -e floating-point -b 32 "$tmp/$name.ring.wav"
-    sx "$tmp/$name.ring.wav" -c 1 -C "$quality" "$tmp/$name.ogg" "${SPEAKER[@]}" rate -v "$rate" trim "$m"s "$m"s "$@" \
+    sx "$tmp/$name.ring.wav" -c 1 -C "$quality" "$tmp/$name.ogg" "${SPEAKER[@]}" rate -v "$rate" trim "$((m + r))"s "$m"s "$@" \
       norm -2 gain "${LEVEL_DB[$name]:-0}"
   else
     sx "$in" -r "$rate" -c 1 -C "$quality" "$tmp/$name.ogg" "${SPEAKER[@]}" "$@" norm -2 gain "${LEVEL_DB[$name]:-0}"
@@ -149,7 +154,8 @@ pop() {
   finish "$d/m.wav" pop
 }
 
-# Celebration: a rising bell arpeggio C6 E6 G6 C7 E7 with a little room.
+# Celebration: a rising bell arpeggio C6 E6 G6 C7 E7 over a held chord, with a
+# little room, 2.25 s.
 chime() {
   local d="$tmp/chime"; mkdir -p "$d"
   local notes=(15 19 22 27 31) i=0 parts=()
@@ -160,8 +166,12 @@ chime() {
     parts+=(0.13 "$d/n$i.wav" 0.07 "$d/p$i.wav")
     i=$((i + 1))
   done
+  # A held chord under the arpeggio, swelling in as its last notes ring: the
+  # chime stands over the music as long as it rings, not only at its onset.
+  gen "$d/pad.wav" synth 2.0 sine "%15" sine mix "%19" sine mix "%22" sine mix "%27" fade q 0.25 2.0 1.4 pad 0.12
+  parts+=(0.09 "$d/pad.wav")
   mixv "$d/m.wav" "${parts[@]}"
-  sx "$d/m.wav" -e floating-point -b 32 "$d/r.wav" reverb 35 50 60 pad 0 0.5 trim 0 66150s fade q 0.002 66150s 0.35
+  sx "$d/m.wav" -e floating-point -b 32 "$d/r.wav" reverb 35 50 60 pad 0 0.5 trim 0 99225s fade q 0.002 99225s 0.6
   finish "$d/r.wav" chime
 }
 

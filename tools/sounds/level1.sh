@@ -35,7 +35,8 @@ fire() {
 }
 
 # The fire's roar is mostly low rumble, heavy for its loudness.
-LEVEL_DB[fire]=-1.5
+LEVEL_DB[fire]=-0.5
 LOOPS[fire]=1
+LOOP_START[fire]=115000  # the seam in the quiet after the last crackle
 QUALITY_OF[chock]=3
 level_jobs+=(chock fire)

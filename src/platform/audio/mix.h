@@ -26,7 +26,7 @@ constexpr float kQuitFadeSeconds = 0.05f; // the whole output fading out as the 
 constexpr float kPanWidth = 0.35f;     // how far to its side a sound at the screen's edge is placed (1: all the way)
 constexpr float kPanGlideSeconds = 0.05f;  // how long a pan across the whole width takes
 constexpr float kHeadroom = 0.25f;     // each sound's share of full scale in the sum (-12 dB)
-constexpr float kCeiling = 0.85f;      // the limiter's output never goes above this (-1.4 dBFS: -1 dBTP between samples)
+constexpr float kCeiling = 0.84f;      // the limiter's output never goes above this (-1.5 dBFS: under -1 dBTP between samples)
 constexpr float kReleaseSeconds = 0.12f;  // how fast the limiter's gain comes back up
 
 // The gain of one playing sound.

@@ -11,7 +11,26 @@ namespace bw {
 struct OfflineAudio::Clip {
     std::string path;
     std::vector<std::int16_t> samples;  // empty when it could not be decoded
+    // The largest step the clip makes near its seam but clear of it (2 to 10 ms
+    // from either end): how far it may step at a loop's wrap as its own sound.
+    int seamStep = 0;
 };
+
+namespace {
+constexpr long kSeamFrames = mix::kRate / 500;  // 2 ms either side of a loop's seam
+constexpr long kNearFrames = mix::kRate / 100;  // out to 10 ms
+
+int SeamStep(const std::vector<std::int16_t>& pcm) {
+    constexpr int kC = mix::kFrameChannels;
+    long n = static_cast<long>(pcm.size()) / kC;
+    int step = 0;
+    auto at = [&](long f, int c) { return pcm[static_cast<size_t>(f * kC + c)]; };
+    for (long k = kSeamFrames; k < kNearFrames && k + 1 < n; ++k)
+        for (int c = 0; c < kC; ++c)
+            step = std::max({step, std::abs(at(k + 1, c) - at(k, c)), std::abs(at(n - 1 - k, c) - at(n - 2 - k, c))});
+    return step;
+}
+}  // namespace
 
 // One sound on its way through the mix; it outlives its source while it fades.
 struct OfflineAudio::Voice {
@@ -42,6 +61,7 @@ const OfflineAudio::Clip* OfflineAudio::Find(const AudioSource& s) {
         if (error_.empty()) error_ = why.empty() ? path + ": cannot be decoded" : why;
     }
     c->samples.resize(c->samples.size() - c->samples.size() % mix::kFrameChannels);
+    c->seamStep = SeamStep(c->samples);
     clips_.push_back(std::move(c));
     return clips_.back()->samples.empty() ? nullptr : clips_.back().get();
 }
@@ -138,18 +158,17 @@ void OfflineAudio::Render(int frames) {
                 v.wrapped = true;
             }
             const std::int16_t* at = &pcm[v.frame * kC];
-            // The clip's own step into this frame (none into its very first;
-            // across a loop's seam, its steps either side of it).
+            // The clip's own step into this frame (none into its very first).
+            // Within 2 ms of a loop's seam, its steps near the seam but clear
+            // of it: a jump at the wrap, or an edge padded or cut there, is the
+            // loop's click, not its sound.
             int step = 0;
-            for (int c = 0; c < kC; ++c) {
-                frame[c] = at[c];
-                if (v.frame > 0) step = std::max(step, std::abs(at[c] - at[c - kC]));
-            }
-            if (v.frame == 0 && v.wrapped && length >= 2) {
-                const std::int16_t* last = &pcm[(length - 1) * kC];
-                for (int c = 0; c < kC; ++c)
-                    step = std::max({step, std::abs(at[kC + c] - at[c]), std::abs(last[c] - last[c - kC])});
-            }
+            for (int c = 0; c < kC; ++c) frame[c] = at[c];
+            bool seam = v.loop && (v.wrapped || v.frame + kSeamFrames >= length) &&
+                        (v.frame < static_cast<size_t>(kSeamFrames) || v.frame + kSeamFrames >= length);
+            if (seam) step = v.clip->seamStep;
+            else if (v.frame > 0)
+                for (int c = 0; c < kC; ++c) step = std::max(step, std::abs(at[c] - at[c - kC]));
             v.ramp.Apply(frame, 1, kC, mix::kRate);
             steps[static_cast<size_t>(f)] += v.ramp.gain() * static_cast<float>(step) / kFull;
             mix::AddSaturated(&sum[static_cast<size_t>(f) * kC], frame, kC);

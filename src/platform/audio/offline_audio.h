@@ -38,9 +38,10 @@ public:
     // For each frame: how far, as a share of full scale, the clips playing there
     // step from their own previous sample at the level they are heard. A step
     // of the mix within that is the clips' own sound; beyond it, it is a click
-    // made by the mixing (a hard start or stop, a jump of volume). Where a loop
-    // wraps, its own step is the larger of the clip's steps either side of the
-    // seam: a jump across the seam is a click of the loop's.
+    // made by the mixing (a hard start or stop, a jump of volume). Within 2 ms
+    // of a loop's seam, its own step is the largest the clip makes 2 to 10 ms
+    // from either end: a jump across the seam, or an edge padded with zeros,
+    // is a click of the loop's.
     const std::vector<float>& clipSteps() const { return clipSteps_; }
     // How many sounds are sounding now (fading ones included).
     int voices() const { return static_cast<int>(voices_.size()); }
