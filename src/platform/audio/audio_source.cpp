@@ -1,8 +1,7 @@
 #include "platform/audio/audio_source.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/mix.h"

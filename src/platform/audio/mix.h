@@ -40,6 +40,8 @@ public:
     // call after Start places it at once.
     void SetPan(float pan);
     float pan() const { return pan_; }
+    // The larger of the pan's two channel gains now (1 in the middle).
+    float panPeak() const { return left_ > right_ ? left_ : right_; }
     float gain() const { return gain_; }
     float target() const { return target_; }
     // Faded all the way out, and meant to be.

@@ -170,7 +170,7 @@ void OfflineAudio::Render(int frames) {
             else if (v.frame > 0)
                 for (int c = 0; c < kC; ++c) step = std::max(step, std::abs(at[c] - at[c - kC]));
             v.ramp.Apply(frame, 1, kC, mix::kRate);
-            steps[static_cast<size_t>(f)] += v.ramp.gain() * static_cast<float>(step) / kFull;
+            steps[static_cast<size_t>(f)] += v.ramp.gain() * v.ramp.panPeak() * static_cast<float>(step) / kFull;
             mix::AddSaturated(&sum[static_cast<size_t>(f) * kC], frame, kC);
             ++v.frame;
             if (v.fading && v.ramp.Silent()) v.ended = true;
