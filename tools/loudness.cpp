@@ -3,10 +3,11 @@
 // driver writes it (SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=FILE) or the mix
 // tests keep it (BW_MIX_CAPTURE=DIR). Prints the integrated loudness (gated),
 // the loudest 3 s and 400 ms, the true and sample peaks, how far left and
-// right differ, and the clicks: a sample-to-sample step of over 0.05 of full
-// scale that is over 2.5 times every other step within 2 ms of it (a seam or a
-// cut, not the sound's own edge). With -v, the 3 s loudness every 10 s and
-// where the clicks are.
+// right differ, and the sharp steps: a sample-to-sample step of over 0.02 of
+// full scale that is over twice every step 0.3 to 2 ms from it. A seam, a cut
+// or a gap of a few samples makes one; so does the onset of a sharp sound (a
+// ratchet's click, a pluck), so they are a place to look, not a verdict.
+// With -v, the 3 s loudness every 10 s and where the sharp steps are.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -70,22 +71,22 @@ int main(int argc, char** argv) {
             both += (l + r) * (l + r);
         }
     }
-    const long kNear = rate / 500;
-    std::vector<double> clicks;
+    const long kNear = rate / 500, kClose = rate / 3000;
+    std::vector<double> sharp;
     for (long f = 1; f < frames; ++f) {
         float d = step[static_cast<size_t>(f)];
         if (d <= 0.02f) continue;
         float near = 0;
         for (long k = std::max(1L, f - kNear); k <= std::min(frames - 1, f + kNear); ++k)
-            if (k != f && step[static_cast<size_t>(k)] > near) near = step[static_cast<size_t>(k)];
-        if (d > 2.0f * near) clicks.push_back(f / static_cast<double>(rate));
+            if (std::abs(k - f) > kClose && step[static_cast<size_t>(k)] > near) near = step[static_cast<size_t>(k)];
+        if (d > 2.0f * near) sharp.push_back(f / static_cast<double>(rate));
     }
     if (channels == 2)
-        std::printf("  left minus right %.1f dB under left plus right; %zu clicks\n",
-                    both > 0 && side > 0 ? 10 * std::log10(both / side) : 999.0, clicks.size());
+        std::printf("  left minus right %.1f dB under left plus right; %zu sharp steps\n",
+                    both > 0 && side > 0 ? 10 * std::log10(both / side) : 999.0, sharp.size());
     if (verbose) {
         for (size_t i = 0; i < shortTerm.size(); i += 100) std::printf("  %6.1f s  %.1f LUFS\n", i / 10.0, shortTerm[i]);
-        for (double t : clicks) std::printf("  click at %.4f s\n", t);
+        for (double t : sharp) std::printf("  sharp step at %.4f s\n", t);
     }
     return 0;
 }
