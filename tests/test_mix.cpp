@@ -464,6 +464,35 @@ TEST(HeardMix, TheSoundSwitchRampsTheMusicOutAndBackIn) {
     }
 }
 
+// Done with the car level, the player taps Next and a full-screen ad covers
+// the game: the car's engine fades out and holds still under it, the music
+// plays on.
+TEST(HeardMix, TheCarsEngineHoldsUnderTheFullScreenAdAndTheMusicPlaysOn) {
+    Heard level("car");
+    ASSERT_NE(level.mixer, nullptr);
+    Engine& e = *level.engine;
+    PlayScript(e, *e.assets().ReadText("demo/car.txt"));
+    AudioSource* car = nullptr;
+    for (AudioSource* s : e.audioSources())
+        if (s->clip.name() == "car") car = s;
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(car->isPlaying());
+    EXPECT_GE(level.mixer->heard(), 2) << "the engine and the music";
+    PlayScript(e, "click Next\n");
+    for (int i = 0; i < 120 && !e.ads()->Blocking(); ++i) RunFrames(e, 1);
+    ASSERT_TRUE(e.ads()->Blocking()) << "a full-screen ad after the car level";
+    long from = level.mixer->frames();
+    RunFrames(e, 30);
+    EXPECT_TRUE(car->isPlaying()) << "held, not stopped";
+    EXPECT_EQ(level.mixer->heard(), 1) << "only the music is heard under the ad";
+    EXPECT_GT(PeakIn(*level.mixer, from + mix::kRate / 4, level.mixer->frames()), 0.05f) << "the music plays on";
+    Steps s = StepsOf(*level.mixer, from);
+    EXPECT_LE(s.unexplained, 0.05f) << "at " << (s.at - from) / float(mix::kRate) << " s into the ad";
+    e.ads()->CloseShown();
+    RunFrames(e, 30);
+    EXPECT_FALSE(e.ads()->Blocking());
+}
+
 // Every level of the build list, played through by its demo with the sound
 // on, the music over it: no clipping and no click (a loop's wrap included), and
 // as loud as phone games are, every level about as loud as the others

@@ -100,6 +100,10 @@ void OfflineAudio::Play(AudioSource& s) {
 
 void OfflineAudio::Stop(AudioSource& s) { Release(s, true); }
 
+int OfflineAudio::heard() const {
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const auto& v) { return !v->ended && v->ramp.gain() > 0; }));
+}
+
 void OfflineAudio::Close() {
     fade_.Close();
     Render(static_cast<int>(mix::kQuitFadeSeconds * mix::kRate) + 1);

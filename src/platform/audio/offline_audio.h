@@ -45,6 +45,8 @@ public:
     const std::vector<float>& clipSteps() const { return clipSteps_; }
     // How many sounds are sounding now (fading ones included).
     int voices() const { return static_cast<int>(voices_.size()); }
+    // How many of them are heard now (not faded all the way out, nor held silent).
+    int heard() const;
     // The first clip that could not be decoded, with the reason; "" when none.
     const std::string& error() const { return error_; }
 
