@@ -72,6 +72,8 @@ for (const when of ['on the menu', 'while loading']) {
       await page.waitForFunction(() => Module.bwAudio && Module.bwAudio.context, null, { timeout: 10000, what: 'the sound' });
       if (when === 'on the menu') await page.touchscreen.tap(20, 370);
       await page.waitForFunction(() => Module.bwAudio.context.state === 'running', null, { timeout: 10000, what: 'sound running' });
+      // At the clips' own rate, whoever made the context: no clip is resampled on its own.
+      assert.equal(await page.evaluate(() => Module.bwAudio.context.sampleRate), 44100);
       const heard = await page.waitForFunction(() => window.bwHeard.loudFrom !== null && window.bwHeard, null,
         { timeout: 30000, what: 'the music' });
       // And it goes on.
