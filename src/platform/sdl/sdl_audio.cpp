@@ -109,7 +109,7 @@ public:
     ~MixerAudio() override {
         // The output fades out first (the mixer's thread does it as it plays),
         // so the game never stops mid-wave; a device that has stopped playing
-        // (paused, or stuck) is not waited for beyond a tenth of a second.
+        // (paused, or stuck) is not waited for beyond 0.15 s.
         if (master_ && !paused_) {
             master_->closing.store(true, std::memory_order_release);
             for (int waited = 0; waited < 150 && !master_->silent.load(std::memory_order_acquire); waited += 5)
