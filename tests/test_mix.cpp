@@ -19,6 +19,7 @@
 #include "frame/GlobalValue.h"
 #include "app/app.h"
 #include "platform/ads/local_ads.h"
+#include "platform/audio/loudness.h"
 #include "platform/audio/mix.h"
 #include "platform/audio/offline_audio.h"
 #include "platform/components.h"
@@ -219,6 +220,7 @@ protected:
     long Now() const { return mixer->frames(); }
 };
 
+// One-shots: a start, a stop or a jump of volume is over in a few milliseconds.
 TEST_F(OfflineMixTest, StartsStopsAndVolumeChangesRampInAFewMilliseconds) {
     struct Case {
         const char* what;
@@ -232,7 +234,6 @@ TEST_F(OfflineMixTest, StartsStopsAndVolumeChangesRampInAFewMilliseconds) {
         {"played again while it sounds", [](AudioSource& s) { s.Play(); }},
         {"object deactivated", [](AudioSource& s) { s.gameObject().SetActive(false); }},
     };
-    source->loop = true;
     RunFrames(*engine, 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,18 +251,130 @@ TEST_F(OfflineMixTest, StartsStopsAndVolumeChangesRampInAFewMilliseconds) {
     EXPECT_TRUE(mixer->error().empty()) << mixer->error();
 }
 
-TEST_F(OfflineMixTest, AFadeIsOverWithinTheRampAndTheSoundIsHeardAtItsVolume) {
+// A one-shot ramps in and out in a few milliseconds; a loop (a fire, a
+// machine) fades in and out over a fifth of a second, never faster, so its
+// stop is heard as a fade.
+TEST_F(OfflineMixTest, AFadeIsOverWithinTheSoundsRampAndTheSoundIsHeardAtItsVolume) {
+    struct Case {
+        bool loop;
+        float seconds;
+    } cases[] = {{false, mix::kRampSeconds}, {true, mix::kLoopFadeSeconds}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop ? "loop" : "one-shot");
+        source->loop = c.loop;
+        long start = Now();
+        source->Play();
+        RunFrames(*engine, 30);
+        long ramp = static_cast<long>(c.seconds * mix::kRate) + 2;
+        EXPECT_LT(PeakIn(*mixer, start, start + ramp / 2), 0.45f) << "still rising half way through its ramp";
+        // 24000 of full scale, at the headroom and made up again.
+        EXPECT_NEAR(PeakIn(*mixer, Now() - 100, Now()), std::min(24000 / kFull, mix::kCeiling), 0.01f);
+        long stop = Now();
+        source->Stop();
+        RunFrames(*engine, 20);
+        EXPECT_GT(PeakIn(*mixer, stop + ramp * 4 / 10, stop + ramp / 2), 0.25f) << "fading, not cut";
+        EXPECT_EQ(PeakIn(*mixer, stop + ramp, Now()), 0.0f) << "silent after the ramp";
+        EXPECT_LE(StepsOf(*mixer, start).worst, 0.02f);
+        EXPECT_EQ(mixer->voices(), 0);
+    }
+}
+
+// The game quits: the whole output fades out over about 50 ms, never cut mid-wave.
+TEST_F(OfflineMixTest, QuittingFadesTheOutputOut) {
     source->loop = true;
     source->Play();
     RunFrames(*engine, 30);
-    // 24000 of full scale, at the headroom and made up again.
-    EXPECT_NEAR(PeakIn(*mixer, Now() - 100, Now()), std::min(24000 / kFull, mix::kCeiling), 0.01f);
-    long stop = Now();
-    source->Stop();
-    RunFrames(*engine, 2);
-    long ramp = static_cast<long>(kRampFrames) + 2;
-    EXPECT_GT(PeakIn(*mixer, stop, stop + 10), 0.5f) << "fades, not cut";
-    EXPECT_EQ(PeakIn(*mixer, stop + ramp, Now()), 0.0f) << "silent after the ramp";
+    long from = Now();
+    mixer->Close();
+    long fade = static_cast<long>(mix::kQuitFadeSeconds * mix::kRate);
+    EXPECT_GE(Now() - from, fade);
+    EXPECT_GT(PeakIn(*mixer, from + fade / 2 - 10, from + fade / 2 + 10), 0.3f) << "half way down";
+    EXPECT_EQ(PeakIn(*mixer, from + fade, Now()), 0.0f) << "silent at the end";
+    EXPECT_LE(StepsOf(*mixer, from).worst, 0.02f);
+}
+
+// Each sound is placed by where its object is on the screen, gently and at an
+// equal power; a sound of the UI and the music are in the middle.
+TEST_F(OfflineMixTest, SoundsArePlacedByWhereTheirObjectIsOnTheScreen) {
+    GameObject* cam = engine->CreateObject("Main Camera");
+    cam->Add<Camera>();
+    float half = cam->Get<Camera>()->ViewHalfHeight() * engine->screenWidth() / engine->screenHeight();
+    struct Case {
+        const char* what;
+        float x;         // world units from the middle of the screen
+        bool ui, music;
+        float pan;       // where it is heard
+    } cases[] = {{"middle", 0, false, false, 0},
+                 {"left edge", -half, false, false, -mix::kPanWidth},
+                 {"half way right", half / 2, false, false, mix::kPanWidth / 2},
+                 {"far off to the right", 3 * half, false, false, mix::kPanWidth},
+                 {"a button at the left", -half, true, false, 0},
+                 {"the music, at the left", -half, false, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* o = engine->CreateObject("Placed");
+        o->localPosition = {c.x, 0, 0};
+        if (c.ui) o->Add<UiImage>();
+        AudioSource* s = o->Add<AudioSource>();
+        s->clip.asset = &clip;
+        s->music = c.music;
+        s->volume = 0.5f;  // under the limiter's ceiling at either side
+        s->Play();
+        RunFrames(*engine, 10);
+        const auto& out = mixer->samples();
+        float left = std::fabs(out[out.size() - 2] / kFull), right = std::fabs(out[out.size() - 1] / kFull);
+        float wantLeft = 0, wantRight = 0;
+        mix::PanGains(c.pan, wantLeft, wantRight);
+        EXPECT_NEAR(s->pan, c.pan, 1e-4f);
+        EXPECT_NEAR(left / right, wantLeft / wantRight, 0.01f);
+        EXPECT_NEAR(left * left + right * right, 2 * (12000 / kFull) * (12000 / kFull), 0.01f) << "as loud anywhere";
+        engine->DestroyImmediate(o);
+        RunFrames(*engine, 2);
+    }
+    EXPECT_EQ(FullScaleSamples(*mixer), 0);
+}
+
+// A full-screen ad holds the effects still and silent and lets them go on
+// after it; the music plays on under it.
+class Covering : public AdClient {
+public:
+    bool covering = false;
+    std::shared_ptr<BannerView> CreateBanner(const std::string&, AdSize, AdPosition) override { return nullptr; }
+    std::shared_ptr<InterstitialAd> CreateInterstitial(const std::string&) override { return nullptr; }
+    bool Blocking() const override { return covering; }
+};
+
+TEST_F(OfflineMixTest, AFullScreenAdHoldsTheEffectsAndTheMusicPlaysOn) {
+    auto ads = std::make_unique<Covering>();
+    Covering* ad = ads.get();
+    engine->SetAdClient(std::move(ads));
+    source->loop = true;
+    source->Play();
+    AudioSource* music = engine->CreateObject("Music")->Add<AudioSource>();
+    music->clip.asset = &clip;
+    music->music = true;
+    music->loop = true;
+    music->volume = 0.25f;
+    music->Play();
+    RunFrames(*engine, 30);
+    float both = PeakIn(*mixer, Now() - 100, Now());
+    float clock = source->time();
+    ad->covering = true;
+    long from = Now();
+    RunFrames(*engine, 60);
+    long fade = static_cast<long>(mix::kLoopFadeSeconds * mix::kRate) + 2;
+    EXPECT_GT(Now() - from, mix::kRate * 9 / 10) << "the mix goes on under the ad";
+    EXPECT_NEAR(PeakIn(*mixer, from + fade, Now()), 0.25f * 24000 / kFull, 0.01f) << "the music alone";
+    EXPECT_FLOAT_EQ(source->time(), clock) << "the effect holds still";
+    EXPECT_TRUE(source->isPlaying());
+    ad->covering = false;
+    long after = Now();
+    RunFrames(*engine, 30);
+    EXPECT_NEAR(PeakIn(*mixer, Now() - 100, Now()), both, 0.01f) << "the effect back after the ad";
+    EXPECT_GT(source->time(), clock);
+    Steps s = StepsOf(*mixer, from);
+    EXPECT_LE(s.worst, 0.02f) << "faded out and in, at " << (s.at - from) / float(mix::kRate) << " s";
+    (void)after;
 }
 
 TEST_F(OfflineMixTest, AClipThatCannotBeDecodedIsSkippedAndNamed) {
@@ -351,12 +464,45 @@ TEST(HeardMix, TheSoundSwitchRampsTheMusicOutAndBackIn) {
     }
 }
 
+// Done with the car level, the player taps Next and a full-screen ad covers
+// the game: the car's engine fades out and holds still under it, the music
+// plays on.
+TEST(HeardMix, TheCarsEngineHoldsUnderTheFullScreenAdAndTheMusicPlaysOn) {
+    Heard level("car");
+    ASSERT_NE(level.mixer, nullptr);
+    Engine& e = *level.engine;
+    PlayScript(e, *e.assets().ReadText("demo/car.txt"));
+    AudioSource* car = nullptr;
+    for (AudioSource* s : e.audioSources())
+        if (s->clip.name() == "car") car = s;
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(car->isPlaying());
+    EXPECT_GE(level.mixer->heard(), 2) << "the engine and the music";
+    PlayScript(e, "click Next\n");
+    for (int i = 0; i < 120 && !e.ads()->Blocking(); ++i) RunFrames(e, 1);
+    ASSERT_TRUE(e.ads()->Blocking()) << "a full-screen ad after the car level";
+    long from = level.mixer->frames();
+    RunFrames(e, 30);
+    EXPECT_TRUE(car->isPlaying()) << "held, not stopped";
+    EXPECT_EQ(level.mixer->heard(), 1) << "only the music is heard under the ad";
+    EXPECT_GT(PeakIn(*level.mixer, from + mix::kRate / 4, level.mixer->frames()), 0.05f) << "the music plays on";
+    Steps s = StepsOf(*level.mixer, from);
+    EXPECT_LE(s.unexplained, 0.05f) << "at " << (s.at - from) / float(mix::kRate) << " s into the ad";
+    e.ads()->CloseShown();
+    RunFrames(e, 30);
+    EXPECT_FALSE(e.ads()->Blocking());
+}
+
 // Every level of the build list, played through by its demo with the sound
-// on, the music over it.
-TEST(HeardMix, EveryLevelPlayedThroughNeverClipsNorClicks) {
+// on, the music over it: no clipping and no click (a loop's wrap included), and
+// as loud as phone games are, every level about as loud as the others
+// (BS.1770: gated, K-weighted).
+TEST(HeardMix, EveryLevelPlayedThroughNeverClipsNorClicksAndIsAsLoudAsTheOthers) {
     Engine list(LevelConfig());
     std::vector<std::string> levels(list.buildList().begin() + 2, list.buildList().end());
     ASSERT_FALSE(levels.empty());
+    std::vector<float> all;  // 400 ms blocks of the whole play-through
+    float quietest = 0, loudest = -100;
     for (const std::string& name : levels) {
         SCOPED_TRACE(name);
         Heard level(name);
@@ -369,7 +515,57 @@ TEST(HeardMix, EveryLevelPlayedThroughNeverClipsNorClicks) {
         EXPECT_EQ(FullScaleSamples(mix), 0);
         Steps s = StepsOf(mix);
         EXPECT_LE(s.unexplained, 0.05f) << "a step made by the mixing at " << s.at / float(mix::kRate) << " s";
+        std::vector<float> blocks = loudness::Blocks(mix.samples().data(), mix.frames(), kC, mix::kRate);
+        float lufs = loudness::Integrated(blocks), peak = loudness::TruePeak(mix.samples().data(), mix.frames(), kC);
+        std::printf("  %-8s %5.1f s  %6.1f LUFS  true peak %5.1f dBTP\n", name.c_str(), mix.frames() / float(mix::kRate),
+                    lufs, peak);
+        EXPECT_LE(peak, -1.0f) << "true peak";
+        quietest = std::min(quietest, lufs);
+        loudest = std::max(loudest, lufs);
+        all.insert(all.end(), blocks.begin(), blocks.end());
     }
+    float whole = loudness::Integrated(all);
+    std::printf("  the whole play-through: %.1f LUFS, levels %.1f to %.1f LUFS\n", whole, quietest, loudest);
+    EXPECT_NEAR(whole, -16.0f, 1.0f) << "integrated loudness of the play-through";
+    EXPECT_LE(loudest - quietest, 2.0f) << "every level within 2 LU of the others";
+}
+
+// The chime that crowns a level stands 3 to 6 LU over the music, on 3 s
+// windows: heard as a reward, not as a jolt.
+TEST(HeardMix, TheChimeStandsALittleOverTheMusic) {
+    std::string why;
+    std::unique_ptr<OfflineAudio> audio = CreateOfflineAudio(why);
+    ASSERT_NE(audio, nullptr) << why;
+    OfflineAudio* mix = audio.get();
+    EngineConfig config = LevelConfig();
+    config.audio = std::move(audio);
+    Engine e(std::move(config));
+    auto play = [&](const char* clip, float volume, bool music) {
+        AudioSource* s = e.CreateObject(clip)->Add<AudioSource>();
+        s->clip.asset = e.assets().FindClip(clip);
+        s->volume = volume;
+        s->music = s->loop = music;
+        s->Play();
+        return s;
+    };
+    auto shortTerm = [&](long from) {
+        std::vector<float> b = loudness::Blocks(&mix->samples()[static_cast<size_t>(from * kC)], 3L * mix::kRate, kC,
+                                                mix::kRate, 3.0f);
+        return b.empty() ? loudness::kSilence : b.front();
+    };
+    AudioSource* music = play("music", 0.71f, true);  // the music manager's volume
+    RunFrames(e, 60 * 12);
+    float musicAlone = loudness::kSilence;
+    for (long at = 0; at + 3L * mix::kRate <= mix->frames(); at += mix::kRate) musicAlone = std::max(musicAlone, shortTerm(at));
+    music->Stop();
+    RunFrames(e, 10);
+    long from = mix->frames();
+    play("chime", 1, false);
+    RunFrames(e, 60 * 3 + 5);
+    float chime = shortTerm(from);
+    std::printf("  the chime %.1f LUFS, the music %.1f LUFS (its loudest 3 s)\n", chime, musicAlone);
+    EXPECT_GE(chime - musicAlone, 3.0f);
+    EXPECT_LE(chime - musicAlone, 6.0f);
 }
 
 // Level 2's actions are heard: the tray going in, the button turned on, the
@@ -444,6 +640,114 @@ TEST(HeardMix, EveryClipMadeIsUsed) {
     }
     EXPECT_GT(clips, 10);
 }
+
+// ---- the clips as the game plays them ---------------------------------------------
+
+struct DecodedClip {
+    std::string name;
+    float fileLength = 0;             // seconds, as the file says
+    std::vector<std::int16_t> frames; // as the game's mixer plays it: stereo at 44.1 kHz
+};
+
+std::vector<DecodedClip> EveryClip() {
+    Engine e(LevelConfig());
+    std::vector<DecodedClip> out;
+    for (const auto& f : std::filesystem::directory_iterator(std::string(BW_CONTENT_OUT) + "/sounds")) {
+        if (f.path().extension() != ".ogg") continue;
+        DecodedClip c;
+        c.name = f.path().stem().string();
+        const ClipAsset* asset = e.assets().FindClip(c.name);
+        if (!asset) {
+            ADD_FAILURE() << c.name << ": not found as a clip";
+            continue;
+        }
+        c.fileLength = asset->length;
+        std::string why;
+        const MediaApi* media = Media(&why);
+        if (!media || !media->decodeClip(asset->path, c.frames, why)) ADD_FAILURE() << why;
+        out.push_back(std::move(c));
+    }
+    std::sort(out.begin(), out.end(), [](const DecodedClip& a, const DecodedClip& b) { return a.name < b.name; });
+    return out;
+}
+
+float Sample(const DecodedClip& c, long frame) { return c.frames[static_cast<size_t>(frame * kC)] / kFull; }
+
+// Every clip reaches the mixer whole: as long as its file, to the millisecond
+// (a clip resampled as it loads is padded at its edges and loses its tail).
+// Within 2 ms of its seam, where a loop wraps, it steps no further than it
+// does 2 to 10 ms from either end (so a loop never clicks as it wraps, and a
+// one-shot starts and ends at rest).
+TEST(Clips, EachIsPlayedWholeAndRunsOnAcrossItsSeam) {
+    std::vector<DecodedClip> clips = EveryClip();
+    ASSERT_GT(clips.size(), 10u);
+    for (const DecodedClip& c : clips) {
+        SCOPED_TRACE(c.name);
+        long n = static_cast<long>(c.frames.size()) / kC;
+        ASSERT_GT(n, mix::kRate / 100);
+        EXPECT_NEAR(n / static_cast<float>(mix::kRate), c.fileLength, 0.001f) << "played as long as its file";
+        auto stepAt = [&](long f) { return std::fabs(Sample(c, f % n) - Sample(c, (f + n - 1) % n)); };
+        const long kSeam = mix::kRate / 500, kNear = mix::kRate / 100;
+        float seam = 0, own = 0;
+        for (long k = 0; k < kSeam; ++k) seam = std::max({seam, stepAt(k), stepAt(n - 1 - k)});
+        for (long k = kSeam; k < kNear; ++k) own = std::max({own, stepAt(k + 1), stepAt(n - 1 - k)});
+        EXPECT_LE(seam, 1.5f * own + 0.002f) << "a step of " << seam << " at the seam; near it the clip steps " << own;
+    }
+}
+
+// Nothing a phone's speaker cannot play: under 1 % of a clip's energy below
+// 50 Hz, no offset.
+TEST(Clips, HoldNoRumbleAndNoOffset) {
+    // Two 2-pole low-passes at 50 Hz.
+    struct Biquad {
+        double b0, b1, b2, a1, a2, z1 = 0, z2 = 0;
+        double Run(double x) {
+            double y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+    double w = 2 * 3.14159265358979 * 50 / mix::kRate, alpha = std::sin(w) / (2 * 0.7071), cw = std::cos(w);
+    double a0 = 1 + alpha;
+    Biquad low{(1 - cw) / 2 / a0, (1 - cw) / a0, (1 - cw) / 2 / a0, -2 * cw / a0, (1 - alpha) / a0};
+    for (const DecodedClip& c : EveryClip()) {
+        SCOPED_TRACE(c.name);
+        Biquad a = low, b = low;
+        double all = 0, under = 0, sum = 0;
+        long n = static_cast<long>(c.frames.size()) / kC;
+        for (long f = 0; f < n; ++f) {
+            double x = Sample(c, f), y = b.Run(a.Run(x));
+            all += x * x;
+            under += y * y;
+            sum += x;
+        }
+        ASSERT_GT(all, 0);
+        EXPECT_LT(under / all, 0.01) << 100 * under / all << " % of its energy under 50 Hz";
+        EXPECT_LT(std::fabs(sum / n), 0.001) << "an offset of " << sum / n;
+    }
+}
+
+// ---- loudness -------------------------------------------------------------------------
+
+TEST(Loudness, MeasuresATonesLoudnessAndPeakAsBroadcastersDo) {
+    // A 997 Hz sine at -20 dBFS in both channels reads -20 LUFS; a stretch of
+    // silence after it is gated out; its true peak is its amplitude.
+    int n = 10 * mix::kRate;
+    std::vector<std::int16_t> s(static_cast<size_t>(2 * n) * kC, 0);
+    for (int f = 0; f < n; ++f)
+        for (int c = 0; c < kC; ++c)
+            s[static_cast<size_t>(f * kC + c)] =
+                static_cast<std::int16_t>(std::lround(0.1 * kFull * std::sin(2 * 3.14159265358979 * 997 * f / mix::kRate)));
+    float lufs = loudness::Integrated(s.data(), 2L * n, kC, mix::kRate);
+    EXPECT_NEAR(lufs, -20.0f, 0.1f);  // a sine's mean square is half its peak's; two channels summed
+    EXPECT_NEAR(loudness::TruePeak(s.data(), 2L * n, kC), -20.0f, 0.1f);
+    // A full-scale square's true peak lies over its samples (between them).
+    std::vector<std::int16_t> sq(static_cast<size_t>(mix::kRate) * kC);
+    for (int f = 0; f < mix::kRate; ++f) sq[static_cast<size_t>(f * kC)] = sq[static_cast<size_t>(f * kC + 1)] = (f / 11) % 2 ? 29000 : -29000;
+    EXPECT_GT(loudness::TruePeak(sq.data(), mix::kRate, kC), loudness::SamplePeak(sq.data(), mix::kRate, kC) + 0.5f);
+}
+
 
 }  // namespace
 }  // namespace bw::test

@@ -4,10 +4,10 @@
 #   make_sounds.sh OUT_SOUNDS_DIR
 #
 # Every clip is synthesised here (no recordings) at 44.1 kHz and written as mono
-# Ogg Vorbis at the sample rate and quality it needs (RATE_HZ, QUALITY_OF below),
-# peaks normalised to -2 dBFS and then set to the clip's level in the game's
-# mix (LEVEL_DB below), so that music, cues and machine sounds are heard about
-# equally loud.  One-shot clips fade in and out over a few
+# Ogg Vorbis at 44.1 kHz (the mixer's rate) and the quality it needs (QUALITY_OF
+# below), cleared of what a phone's speaker cannot play (SPEAKER below), peaks
+# normalised to -2 dBFS and then set to the clip's level in the game's mix
+# (LEVEL_DB below), so that every level is about as loud as the others.  One-shot clips fade in and out over a few
 # milliseconds so they start and stop without a click; the looping clips
 # (machine, car, crank, music) are built so that their last sample runs
 # straight on into their first.  sox runs in repeatable mode (-R), so the
@@ -29,35 +29,39 @@ trap 'rm -rf "$tmp"' EXIT
 
 RATE=44100
 
-# What each clip is written at.  A phone speaker gives out above 12 kHz or so,
-# earbuds not: 32 kHz keeps everything up to 16 kHz, which holds all but a trace
-# of the noise in the hisses, clicks and the music's hats (what lies above is
-# 17 to 40 dB under the clip).  The tonal clips have nothing worth keeping above
-# 11 kHz (car, chime, pop: under -40 dB), so 22.05 kHz.  Vorbis quality 2
-# (about 45-75 kbit/s at 32 kHz) for the effects; the 24 s music at quality 1
-# (50 kbit/s): its error, decoded and compared sample by sample, stays 22 dB
-# under the music.  Short knocks and clicks keep quality 3 (level files set
-# theirs): their file is mostly the Vorbis header, and a transient smears first
-# at a low quality.
-OUT_RATE=32000
+# Every clip is written at 44.1 kHz, the rate the game's mixer runs at, so
+# the mixer plays the file's samples as they are: a clip at another rate is
+# resampled as it loads, one-shot fashion, which pads its edges and loses a
+# few milliseconds of its tail (a loop would click at every wrap).  Vorbis
+# quality 2 for the effects; the 24 s music at quality 1: its error, decoded
+# and compared sample by sample, stays 22 dB under the music.  Short knocks
+# and clicks keep quality 3 (level files set theirs): their file is mostly the
+# Vorbis header, and a transient smears first at a low quality.
+OUT_RATE=$RATE
 QUALITY=2
-declare -A RATE_HZ=([car]=22050 [chime]=22050 [pop]=22050)
+declare -A RATE_HZ=()  # a clip at another rate is refused (see finish)
 declare -A QUALITY_OF=([music]=1 [click]=3)
 # Clips that loop are resampled as a ring (the clip between copies of itself),
 # so the resampler's edges fall on neighbouring copies, not on the seam.  Their
 # lengths are whole numbers of samples at their rate.
 declare -A LOOPS=([music]=1 [machine]=1 [car]=1 [crank]=1)
+# Where a loop's file starts, in samples into the loop as it is made: its seam
+# is put in a quiet stretch (between a pulse's tail and the next, away from a
+# rattle or a crackle), so the wrap falls where nothing happens and a loop
+# started mid-scene fades in on its steady part.
+declare -A LOOP_START=([machine]=4000 [car]=3000 [crank]=3000)
 
 # Each clip's level in dB after normalising, set by ear and by measure: a
 # steady sound (a machine, a hum) carries far more energy than a peak of the
 # same height in a tune or a blip, so the steady ones are turned well down.
-# The music plays at half volume, so it keeps its full level.  Aimed at about
-# -22 dB RMS as heard, measured with a rough loudness weighting (sox: highpass
-# 38, treble 4 1500), the short cues a few dB above; the ratchet's clicks are
-# heard well above their RMS and sit lower.  Level sound files add their own
-# clips' levels here.
+# The music plays at 0.63 of its volume, so it keeps its full level.  Measured
+# on the offline mix of every level played through (the mix tests print each
+# level's loudness, BS.1770): the whole play-through at -16 LUFS, every level
+# within 2 LU of the others, the chime 3-6 LU over the music on 3 s windows (it
+# is at its full level: louder would clip its file).  Level sound files add
+# their own clips' levels here.
 declare -A LEVEL_DB=(
-  [music]=1 [machine]=-8 [freezer]=-11 [car]=-5.5 [crank]=-6 [chime]=-5 [pop]=-3 [click]=0
+  [music]=1 [machine]=-8 [freezer]=-13.5 [car]=-8 [crank]=-6 [chime]=1 [pop]=-1.5 [click]=0
 )
 
 # sx ARGS...: sox, quiet, repeatable, float intermediates.
@@ -79,23 +83,33 @@ fit() {
   sx "$1" -e floating-point -b 32 "$1.fit.wav" pad 0 "$2"s trim 0 "$2"s
   mv "$1.fit.wav" "$1"
 }
-# finish IN NAME [EFFECTS...]: normalise, set to its level and encode to OUT/NAME.ogg,
-# at the clip's own rate and quality.
+# What a phone's speaker cannot play, taken out of every clip: nothing under
+# about 70 Hz (two 2-pole high-passes: -6 dB at 70 Hz, -20 dB at 40 Hz, -43
+# dB at 20 Hz) and so no offset either.  Rumble there is heard as nothing but
+# a speaker's buzz, and it pushes the mix into its limiter all the same.
+SPEAKER=(highpass 70 highpass 70)
+# finish IN NAME [EFFECTS...]: take out the rumble, normalise, set to its level
+# and encode to OUT/NAME.ogg at the mixer's rate and the clip's quality.  A
+# loop is filtered as a ring, so the filter's start falls on a neighbouring copy.
 finish() {
   local in="$1" name="$2"; shift 2
   local rate="${RATE_HZ[$name]:-$OUT_RATE}" quality="${QUALITY_OF[$name]:-$QUALITY}"
+  if [ "$rate" -ne "$OUT_RATE" ]; then
+    echo "make_sounds.sh: $name: written at $rate Hz; every clip is written at the mixer's $OUT_RATE Hz" >&2
+    return 1
+  fi
   if [ -n "${LOOPS[$name]:-}" ]; then
     local n; n=$(soxi -s "$in")
     if [ $((n * rate % RATE)) -ne 0 ]; then
       echo "make_sounds.sh: $name: a loop of $n samples is no whole number of samples at $rate Hz" >&2
       return 1
     fi
-    local m=$((n * rate / RATE))
+    local m=$((n * rate / RATE)) r="${LOOP_START[$name]:-0}"
     sx "$in" "$in" "$in" -e floating-point -b 32 "$tmp/$name.ring.wav"
-    sx "$tmp/$name.ring.wav" -c 1 -C "$quality" "$tmp/$name.ogg" rate -v "$rate" trim "$m"s "$m"s "$@" \
+    sx "$tmp/$name.ring.wav" -c 1 -C "$quality" "$tmp/$name.ogg" "${SPEAKER[@]}" rate -v "$rate" trim "$((m + r))"s "$m"s "$@" \
       norm -2 gain "${LEVEL_DB[$name]:-0}"
   else
-    sx "$in" -r "$rate" -c 1 -C "$quality" "$tmp/$name.ogg" "$@" norm -2 gain "${LEVEL_DB[$name]:-0}"
+    sx "$in" -r "$rate" -c 1 -C "$quality" "$tmp/$name.ogg" "${SPEAKER[@]}" "$@" norm -2 gain "${LEVEL_DB[$name]:-0}"
   fi
   mv "$tmp/$name.ogg" "$out/$name.ogg"
 }
@@ -140,7 +154,8 @@ pop() {
   finish "$d/m.wav" pop
 }
 
-# Celebration: a rising bell arpeggio C6 E6 G6 C7 E7 with a little room.
+# Celebration: a rising bell arpeggio C6 E6 G6 C7 E7 over a held chord, with a
+# little room, 2.25 s.
 chime() {
   local d="$tmp/chime"; mkdir -p "$d"
   local notes=(15 19 22 27 31) i=0 parts=()
@@ -151,8 +166,12 @@ chime() {
     parts+=(0.13 "$d/n$i.wav" 0.07 "$d/p$i.wav")
     i=$((i + 1))
   done
+  # A held chord under the arpeggio, swelling in as its last notes ring: the
+  # chime stands over the music as long as it rings, not only at its onset.
+  gen "$d/pad.wav" synth 2.0 sine "%15" sine mix "%19" sine mix "%22" sine mix "%27" fade q 0.25 2.0 1.4 pad 0.12
+  parts+=(0.09 "$d/pad.wav")
   mixv "$d/m.wav" "${parts[@]}"
-  sx "$d/m.wav" -e floating-point -b 32 "$d/r.wav" reverb 35 50 60 pad 0 0.5 trim 0 66150s fade q 0.002 66150s 0.35
+  sx "$d/m.wav" -e floating-point -b 32 "$d/r.wav" reverb 35 50 60 pad 0 0.5 trim 0 99225s fade q 0.002 99225s 0.6
   finish "$d/r.wav" chime
 }
 

@@ -195,7 +195,12 @@
     if (!audio) {
       var Make = window.AudioContext || window.webkitAudioContext;
       if (!Make) return;
-      try { audio = Module.bwAudio = { context: new Make({ latencyHint: 'interactive' }), paused: false }; } catch (err) { return; }
+      // At the clips' 44.1 kHz, as the game makes it (web_audio.cpp): no clip is resampled on its own.
+      var context;
+      try { context = new Make({ latencyHint: 'interactive', sampleRate: 44100 }); } catch (err) {
+        try { context = new Make({ latencyHint: 'interactive' }); } catch (err2) { return; }
+      }
+      audio = Module.bwAudio = { context: context, paused: false };
     }
     if (audio.paused || audio.context.state !== 'suspended') return;
     var p = audio.context.resume();

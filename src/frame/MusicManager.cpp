@@ -11,7 +11,7 @@ BW_REGISTER_BEHAVIOUR(MusicManager);
 MusicManager* MusicManager::instance = nullptr;
 
 namespace {
-constexpr float kMusicVolume = 0.5f;
+constexpr float kMusicVolume = 0.71f;  // -3 dB: the music sits under the effects
 
 // The engine that owns the live manager is going away: let go of it.
 const bool kMusicHooked = Registry::Global().AddSetup([](Engine& engine) {
@@ -33,6 +33,7 @@ void MusicManager::OnStart() {
     gameObject().SurviveLoads();
     audioSource = gameObject().Add<AudioSource>();
     audioSource->loop = true;
+    audioSource->music = true;
     audioSource->playOnWake = true;
     audioSource->volume = kMusicVolume;
     audioSource->clip = gameMusic;

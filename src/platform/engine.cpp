@@ -382,7 +382,9 @@ void Engine::Frame(float realDt) {
         if (c.kind() == ComponentKind::Animator) static_cast<Animator&>(c).Advance(dt);
         else if (c.kind() == ComponentKind::Particles) static_cast<ParticleEmitter&>(c).Advance(dt);
     });
-    audio_->Update(dt, audioSources_);
+    if (blocked != effectsHeld_) audio_->HoldEffects(effectsHeld_ = blocked);
+    PlaceAudioSources(*this, audioSources_);
+    audio_->Update(dt, realDt, audioSources_);
     EndOfFrame();
     // Files whose check waits for their build are read meanwhile, one a frame
     // after the first, so a scene change does not stop to parse its scene.

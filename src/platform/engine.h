@@ -213,6 +213,7 @@ private:
     Input input_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<AudioBackend> audio_;
+    bool effectsHeld_ = false;  // the audio holds the effects under a full-screen ad
     std::unique_ptr<AdClient> ads_;
     int screenWidth_, screenHeight_;
     float screenDensity_ = 1;

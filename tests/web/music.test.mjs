@@ -72,6 +72,8 @@ for (const when of ['on the menu', 'while loading']) {
       await page.waitForFunction(() => Module.bwAudio && Module.bwAudio.context, null, { timeout: 10000, what: 'the sound' });
       if (when === 'on the menu') await page.touchscreen.tap(20, 370);
       await page.waitForFunction(() => Module.bwAudio.context.state === 'running', null, { timeout: 10000, what: 'sound running' });
+      // At the clips' own rate, whoever made the context: no clip is resampled on its own.
+      assert.equal(await page.evaluate(() => Module.bwAudio.context.sampleRate), 44100);
       const heard = await page.waitForFunction(() => window.bwHeard.loudFrom !== null && window.bwHeard, null,
         { timeout: 30000, what: 'the music' });
       // And it goes on.
@@ -88,7 +90,7 @@ for (const when of ['on the menu', 'while loading']) {
 
 // The game's sound bus on its way to the speaker: a sound alone passes at its
 // own level, and a sum at full scale or four times over it comes out held under
-// the ceiling (about -1 dBFS), not clipped. Probed with a steady tone fed into the bus
+// the ceiling (-1.5 dBFS, so -1 dBTP between samples), not clipped. Probed with a steady tone fed into the bus
 // with the music switched off.
 test('the sound bus keeps a sound at its level and holds a loud sum under the ceiling', { timeout: 120000 }, async () => {
   const browser = await launchChromium();
@@ -122,7 +124,7 @@ test('the sound bus keeps a sound at its level and holds a loud sum under the ce
       await new Promise((done) => setTimeout(done, 300));  // the limiter's release
       return peak;
     }, amplitude);
-    for (const [amplitude, low, high] of [[0.5, 0.48, 0.52], [1, 0.8, 0.86], [4, 0.84, 0.9]]) {
+    for (const [amplitude, low, high] of [[0.5, 0.48, 0.52], [1, 0.74, 0.8], [4, 0.79, 0.85]]) {  // the ceiling: 0.84
       const peak = await peakOf(amplitude);
       console.log(`web: a tone at ${amplitude} comes out at ${peak.toFixed(3)}`);
       assert.ok(peak >= low && peak <= high, `a tone at ${amplitude} came out at ${peak.toFixed(3)} (expected ${low} to ${high})`);

@@ -18,7 +18,7 @@ chock() {
 fire() {
   local d="$tmp/fire"; mkdir -p "$d"
   local L=132300 X=4410
-  gen "$d/roar.wav" synth "$((L + X))"s brownnoise lowpass 500 tremolo 0.7 30
+  gen "$d/roar.wav" synth "$((L + X))"s brownnoise highpass 90 lowpass 500 tremolo 0.7 30
   seamless "$d/roar.wav" "$d/roar_l.wav" "$L" "$X"
   # Crackles: short clicks at uneven places, the same in every run.
   local k=0 parts=()
@@ -35,7 +35,8 @@ fire() {
 }
 
 # The fire's roar is mostly low rumble, heavy for its loudness.
-LEVEL_DB[fire]=-4
+LEVEL_DB[fire]=-0.5
 LOOPS[fire]=1
+LOOP_START[fire]=115000  # the seam in the quiet after the last crackle
 QUALITY_OF[chock]=3
 level_jobs+=(chock fire)

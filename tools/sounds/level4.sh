@@ -10,6 +10,6 @@ l4_chop() {
   mixv "$d/m.wav" 0.25 "$d/a.wav" 0.6 "$d/b2.wav" 0.4 "$d/c2.wav"
   finish "$d/m.wav" l4_chop
 }
-LEVEL_DB[l4_chop]=-2
+LEVEL_DB[l4_chop]=1
 QUALITY_OF[l4_chop]=3
 level_jobs+=(l4_chop)

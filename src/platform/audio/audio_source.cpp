@@ -1,10 +1,16 @@
 #include "platform/audio/audio_source.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/mix.h"
 #include "platform/core/dump_writer.h"
 #include "platform/core/world.h"
+#include "platform/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/ui_button.h"
+#include "platform/render/ui_image.h"
 
 namespace bw {
 
@@ -49,6 +55,34 @@ void AudioSource::AdvanceClock(float dt) {
     } else if (time_ >= len) {
         if (loop) time_ = std::fmod(time_, len);
         else MarkFinished();
+    }
+}
+
+float AudioSource::FadeSeconds() const {
+    if (music) return mix::kRampSeconds;
+    return loop || clip.length() > mix::kLongSoundSeconds ? mix::kLoopFadeSeconds : mix::kRampSeconds;
+}
+
+namespace {
+// A sound of the UI: on a screen-space picture or button, or under one.
+bool OnUi(const GameObject& o) {
+    for (const GameObject* at = &o; at; at = at->parent())
+        if (at->Get<UiImage>() || at->Get<UiButton>()) return true;
+    return false;
+}
+}  // namespace
+
+void PlaceAudioSources(Engine& engine, const std::vector<AudioSource*>& sources) {
+    const Camera* camera = engine.mainCamera();
+    float width = static_cast<float>(std::max(1, engine.screenWidth()));
+    for (AudioSource* s : sources) {
+        if (!s->isPlaying()) continue;
+        float pan = 0;
+        if (!s->music && camera && !OnUi(s->gameObject())) {
+            float x = camera->WorldToScreenPoint(s->gameObject().position()).x;
+            pan = std::clamp(2 * x / width - 1, -1.0f, 1.0f) * mix::kPanWidth;
+        }
+        s->pan = pan;
     }
 }
 

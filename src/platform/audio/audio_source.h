@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/asset_handles.h"
 #include "platform/core/fields.h"
 #include "platform/core/object.h"
@@ -19,6 +21,17 @@ public:
     float volume = 1;        // 0..1
     bool loop = false;
     bool playOnWake = false; // starts by itself whenever its object becomes active
+    // The game's music rather than an effect: heard in the middle, starts and
+    // stops on the short ramp, and plays on under a full-screen ad.
+    bool music = false;
+    // Where it is heard, -1 left .. 1 right: set each frame by where its object
+    // is on the screen (PlaceAudioSources); the UI and the music in the middle.
+    float pan = 0;
+
+    // How long a whole swing of its gain takes, in seconds: a loop or a long
+    // sound fades in and out over a fifth of a second, a short one ramps in a few
+    // milliseconds (its own attack and tail do the rest).
+    float FadeSeconds() const;
 
     void Play();             // from the start
     void Stop();
@@ -39,5 +52,11 @@ private:
     bool playing_ = false;
     float time_ = 0;
 };
+
+class Engine;
+
+// Places every sound of the frame by where its object is on the main camera's
+// screen, gently: a sound at the screen's edge sits mix::kPanWidth to that side.
+void PlaceAudioSources(Engine& engine, const std::vector<AudioSource*>& sources);
 
 }  // namespace bw

@@ -9,25 +9,62 @@ namespace {
 float Clamp01(float v) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f); }
 }  // namespace
 
-void GainRamp::Start(float target) {
+void GainRamp::Start(float target, float seconds) {
     gain_ = 0;
     target_ = Clamp01(target);
+    seconds_ = std::isfinite(seconds) && seconds > 0 ? seconds : kRampSeconds;
+    placed_ = false;
+}
+
+void GainRamp::SetPan(float pan) {
+    panTarget_ = std::clamp(std::isfinite(pan) ? pan : 0.0f, -1.0f, 1.0f);
+    if (!placed_) pan_ = panTarget_;
+    placed_ = true;
+}
+
+void PanGains(float pan, float& left, float& right) {
+    constexpr float kQuarterPi = 0.785398163f;
+    float angle = (std::clamp(pan, -1.0f, 1.0f) + 1) * kQuarterPi;
+    left = std::sqrt(2.0f) * std::cos(angle);
+    right = std::sqrt(2.0f) * std::sin(angle);
+}
+
+OutputFade::OutputFade(int rate) : step_(1.0f / (kQuitFadeSeconds * static_cast<float>(rate > 0 ? rate : kRate))) {}
+
+void OutputFade::Process(std::int16_t* samples, int frames, int channels) {
+    if (!closing_) return;
+    for (int f = 0; f < frames; ++f) {
+        gain_ = std::max(0.0f, gain_ - step_);
+        std::int16_t* frame = samples + static_cast<long>(f) * channels;
+        for (int c = 0; c < channels; ++c) frame[c] = Scale(frame[c], gain_);
+    }
 }
 
 void GainRamp::SetTarget(float target) { target_ = Clamp01(target); }
 
 float GainRamp::Next(int rate) {
-    float step = 1.0f / (kRampSeconds * static_cast<float>(rate > 0 ? rate : kRate));
+    float step = 1.0f / (seconds_ * static_cast<float>(rate > 0 ? rate : kRate));
     if (gain_ < target_) gain_ = std::min(target_, gain_ + step);
     else if (gain_ > target_) gain_ = std::max(target_, gain_ - step);
     return gain_;
 }
 
 void GainRamp::Apply(std::int16_t* samples, int frames, int channels, int rate) {
+    float glide = 2.0f / (kPanGlideSeconds * static_cast<float>(rate > 0 ? rate : kRate));
     for (int f = 0; f < frames; ++f) {
         float g = Next(rate) * kHeadroom;
         std::int16_t* frame = samples + static_cast<long>(f) * channels;
-        for (int c = 0; c < channels; ++c) frame[c] = Scale(frame[c], g);
+        if (channels == 2 && (pan_ != 0 || panTarget_ != 0)) {
+            if (pan_ != panTarget_ || pan_ != gainsAt_) {
+                pan_ = pan_ < panTarget_ ? std::min(panTarget_, pan_ + glide) : std::max(panTarget_, pan_ - glide);
+                PanGains(pan_, left_, right_);
+                gainsAt_ = pan_;
+            }
+            frame[0] = Scale(frame[0], g * left_);
+            frame[1] = Scale(frame[1], g * right_);
+        } else {
+            for (int c = 0; c < channels; ++c) frame[c] = Scale(frame[c], g);
+        }
     }
 }
 

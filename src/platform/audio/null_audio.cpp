@@ -4,7 +4,7 @@
 
 namespace bw {
 
-void NullAudio::Update(float dt, const std::vector<AudioSource*>& sources) {
+void NullAudio::Update(float dt, float, const std::vector<AudioSource*>& sources) {
     if (paused_) return;
     for (AudioSource* s : sources) s->AdvanceClock(dt);
 }

@@ -11,8 +11,9 @@ class NullAudio : public AudioBackend {
 public:
     void Play(AudioSource&) override {}
     void Stop(AudioSource&) override {}
-    void Update(float dt, const std::vector<AudioSource*>& sources) override;
+    void Update(float dt, float realDt, const std::vector<AudioSource*>& sources) override;
     void SetPaused(bool paused) override { paused_ = paused; }
+    void HoldEffects(bool) override {}
 
 private:
     bool paused_ = false;

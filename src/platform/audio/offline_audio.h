@@ -26,8 +26,11 @@ public:
 
     void Play(AudioSource& s) override;
     void Stop(AudioSource& s) override;
-    void Update(float dt, const std::vector<AudioSource*>& sources) override;
+    void Update(float dt, float realDt, const std::vector<AudioSource*>& sources) override;
     void SetPaused(bool paused) override { paused_ = paused; }
+    void HoldEffects(bool held) override { held_ = held; }
+    // The game quits: the output fades out over mix::kQuitFadeSeconds, mixed at once.
+    void Close();
 
     // The mix so far: frames of mix::kFrameChannels samples, interleaved, at mix::kRate.
     const std::vector<std::int16_t>& samples() const { return samples_; }
@@ -35,10 +38,15 @@ public:
     // For each frame: how far, as a share of full scale, the clips playing there
     // step from their own previous sample at the level they are heard. A step
     // of the mix within that is the clips' own sound; beyond it, it is a click
-    // made by the mixing (a hard start or stop, a jump of volume).
+    // made by the mixing (a hard start or stop, a jump of volume). Within 2 ms
+    // of a loop's seam, its own step is the largest the clip makes 2 to 10 ms
+    // from either end: a jump across the seam, or an edge padded with zeros,
+    // is a click of the loop's.
     const std::vector<float>& clipSteps() const { return clipSteps_; }
     // How many sounds are sounding now (fading ones included).
     int voices() const { return static_cast<int>(voices_.size()); }
+    // How many of them are heard now (not faded all the way out, nor held silent).
+    int heard() const;
     // The first clip that could not be decoded, with the reason; "" when none.
     const std::string& error() const { return error_; }
 
@@ -49,10 +57,12 @@ private:
     std::vector<std::unique_ptr<Clip>> clips_;
     std::vector<std::unique_ptr<Voice>> voices_;
     mix::Limiter limiter_;
+    mix::OutputFade fade_;
     std::vector<std::int16_t> samples_;
     std::vector<float> clipSteps_;
     double pending_ = 0;  // frames owed to the mix by the clock, not yet made
     bool paused_ = false;
+    bool held_ = false;
     std::string error_;
 
     const Clip* Find(const AudioSource& s);

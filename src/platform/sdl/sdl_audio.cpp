@@ -5,9 +5,12 @@
 // last few milliseconds on its channel rather than cut with a click.
 //
 // Every channel plays at the mixer's full volume; its effect applies the
-// source's volume with the ramps of mix.h (so starts, stops and the sound
-// switch never click), and the mix passes the limiter on its way out. A stopped
-// sound fades out on its channel, which is halted, and free again, once quiet.
+// source's volume and place with the ramps and pans of mix.h (so starts, stops
+// and the sound switch never click; loops fade in and out), and the mix passes
+// the limiter on its way out. A stopped sound fades out on its channel, which
+// is halted, and free again, once quiet. Under a full-screen ad the effects'
+// channels fade out and are paused until it closes; the music plays on. As the
+// game quits, the whole output fades out before the device closes.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -44,6 +47,7 @@ int MixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0
 // channel's effect).
 struct Voice {
     std::atomic<float> target{0};
+    std::atomic<float> pan{0};
     std::atomic<bool> silent{false};  // faded out all the way: the channel may be halted
     mix::GainRamp ramp;               // the mixer thread's own once the channel plays
     int rate = mix::kRate;
@@ -53,6 +57,7 @@ struct Voice {
 void VoiceEffect(int, void* stream, int len, void* udata) {
     auto* v = static_cast<Voice*>(udata);
     v->ramp.SetTarget(v->target.load(std::memory_order_relaxed));
+    v->ramp.SetPan(v->pan.load(std::memory_order_relaxed));
     int frames = len / (static_cast<int>(sizeof(std::int16_t)) * v->channels);
     v->ramp.Apply(static_cast<std::int16_t*>(stream), frames, v->channels, v->rate);
     v->silent.store(v->ramp.Silent(), std::memory_order_release);
@@ -61,12 +66,21 @@ void VoiceEffect(int, void* stream, int len, void* udata) {
 struct Master {
     mix::Limiter limiter;
     int channels;
+    mix::OutputFade fade;
+    std::atomic<bool> closing{false};  // set by the game's thread as it quits
+    std::atomic<bool> silent{false};   // the fade is over
 };
 
 void MasterEffect(void* udata, Uint8* stream, int len) {
     auto* m = static_cast<Master*>(udata);
     int frames = len / (static_cast<int>(sizeof(std::int16_t)) * m->channels);
-    m->limiter.Process(reinterpret_cast<std::int16_t*>(stream), frames, m->channels);
+    auto* samples = reinterpret_cast<std::int16_t*>(stream);
+    m->limiter.Process(samples, frames, m->channels);
+    if (m->closing.load(std::memory_order_acquire)) {
+        m->fade.Close();
+        m->fade.Process(samples, frames, m->channels);
+        m->silent.store(m->fade.Silent(), std::memory_order_release);
+    }
 }
 
 class MixerAudio : public AudioBackend {
@@ -83,13 +97,24 @@ public:
             v.channels = channels;
         }
         if (shaped_) {
-            master_ = std::make_unique<Master>(Master{mix::Limiter(rate), channels});
+            master_ = std::make_unique<Master>();
+            master_->limiter = mix::Limiter(rate);
+            master_->channels = channels;
+            master_->fade = mix::OutputFade(rate);
             Mix_SetPostMix(MasterEffect, master_.get());
         }
         Grow(kChannels);
     }
 
     ~MixerAudio() override {
+        // The output fades out first (the mixer's thread does it as it plays),
+        // so the game never stops mid-wave; a device that has stopped playing
+        // (paused, or stuck) is not waited for beyond 0.15 s.
+        if (master_ && !paused_) {
+            master_->closing.store(true, std::memory_order_release);
+            for (int waited = 0; waited < 150 && !master_->silent.load(std::memory_order_acquire); waited += 5)
+                SDL_Delay(5);
+        }
         Mix_HaltChannel(-1);
         Mix_SetPostMix(nullptr, nullptr);
         for (auto& [path, chunk] : chunks_)
@@ -108,9 +133,12 @@ public:
         if (shaped_) {
             // The channel is idle, so its effect is not running: set it up, then play.
             Voice& v = voices_[static_cast<size_t>(ch)];
-            v.ramp.Start(paused_ ? 0.0f : s.volume);  // while paused it waits, silent
+            bool waits = paused_ || (held_ && !s.music);  // it waits, silent
+            v.ramp.Start(waits ? 0.0f : s.volume, s.FadeSeconds());
+            v.ramp.SetPan(s.pan);
             v.target.store(v.ramp.target(), std::memory_order_relaxed);
-            v.silent.store(paused_, std::memory_order_relaxed);
+            v.pan.store(s.pan, std::memory_order_relaxed);
+            v.silent.store(waits, std::memory_order_relaxed);
             Mix_Volume(ch, MIX_MAX_VOLUME);
             Mix_UnregisterAllEffects(ch);
             Mix_RegisterEffect(ch, VoiceEffect, nullptr, &v);
@@ -118,9 +146,12 @@ public:
             Mix_Volume(ch, MixerVolume(s.volume));
         }
         if (Mix_PlayChannel(ch, chunk, s.loop ? -1 : 0) < 0) return;
-        if (paused_) Mix_Pause(ch);
-        owners_[static_cast<size_t>(ch)] = &s;
-        looping_[static_cast<size_t>(ch)] = s.loop;
+        size_t at = static_cast<size_t>(ch);
+        music_[at] = s.music;
+        heldPaused_[at] = held_ && !s.music;
+        if (paused_ || heldPaused_[at]) Mix_Pause(ch);
+        owners_[at] = &s;
+        looping_[at] = s.loop;
         s.channel = ch;
     }
 
@@ -128,7 +159,7 @@ public:
         Release(s, true);
     }
 
-    void Update(float dt, const std::vector<AudioSource*>& sources) override {
+    void Update(float dt, float, const std::vector<AudioSource*>& sources) override {
         if (paused_) {
             if (pausing_ && Quiet()) {
                 Mix_Pause(-1);
@@ -137,19 +168,23 @@ public:
             return;
         }
         HaltFadedChannels();
+        if (held_) PauseHeldChannels();
         for (AudioSource* s : sources) {
             if (!s->isPlaying()) {
                 Release(*s, false);
                 continue;
             }
             bool mine = Owns(*s);
-            if (mine) SetVolume(s->channel, s->volume);
+            if (mine) {
+                SetVolume(s->channel, held_ && !s->music ? 0.0f : s->volume);
+                voices_[static_cast<size_t>(s->channel)].pan.store(s->pan, std::memory_order_relaxed);
+            }
             s->AdvanceClock(dt);
             if (!s->isPlaying()) {
                 // Over on the clock. A channel still looping in the mixer (the
                 // source stopped looping while it played) must be stopped now.
                 Release(*s, mine && looping_[static_cast<size_t>(s->channel)]);
-            } else if (mine && !Mix_Playing(s->channel)) {
+            } else if (mine && !Mix_Playing(s->channel) && !heldPaused_[static_cast<size_t>(s->channel)]) {
                 // The mixer got to the end first (a blocked clock, a short read).
                 Release(*s, false);
                 s->MarkFinished();
@@ -176,22 +211,49 @@ public:
         }
     }
 
+    // The effects fade out on their channels and are paused once quiet (in
+    // Update); let go, they are resumed and this frame's Update brings each
+    // back up to its volume.
+    void HoldEffects(bool held) override {
+        if (held == held_) return;
+        held_ = held;
+        for (size_t i = 0; i < owners_.size(); ++i) {
+            if (music_[i]) continue;
+            int ch = static_cast<int>(i);
+            if (held) {
+                if (shaped_) voices_[i].target.store(0, std::memory_order_relaxed);
+                else if (Mix_Playing(ch)) {
+                    Mix_Pause(ch);
+                    heldPaused_[i] = true;
+                }
+            } else if (heldPaused_[i]) {
+                heldPaused_[i] = false;
+                if (!paused_) Mix_Resume(ch);
+            }
+        }
+    }
+
 private:
     std::map<std::string, Mix_Chunk*> chunks_;
     std::vector<AudioSource*> owners_;  // by channel
     std::vector<bool> looping_;
     std::vector<bool> fading_;          // stopped, fading out; halted once silent
+    std::vector<bool> music_;           // the channel plays the music (not held under an ad)
+    std::vector<bool> heldPaused_;      // paused for a full-screen ad
     std::vector<Voice> voices_;         // by channel, made once: the mixer thread holds pointers into it
     std::unique_ptr<Master> master_;
     bool shaped_ = false;
     bool paused_ = false;
     bool pausing_ = false;  // paused, fading out: the channels are paused once quiet
+    bool held_ = false;     // a full-screen ad: the effects are held
 
     void Grow(int n) {
         int now = Mix_AllocateChannels(n);
         owners_.resize(static_cast<size_t>(now), nullptr);
         looping_.resize(static_cast<size_t>(now), false);
         fading_.resize(static_cast<size_t>(now), false);
+        music_.resize(static_cast<size_t>(now), false);
+        heldPaused_.resize(static_cast<size_t>(now), false);
     }
 
     bool Owns(const AudioSource& s) const {
@@ -227,6 +289,18 @@ private:
         return true;
     }
 
+    // Effects' channels that have faded out under an ad are paused where they are.
+    void PauseHeldChannels() {
+        for (size_t i = 0; i < owners_.size(); ++i) {
+            int ch = static_cast<int>(i);
+            if (music_[i] || heldPaused_[i] || fading_[i] || !Mix_Playing(ch)) continue;
+            if (!voices_[i].silent.load(std::memory_order_acquire)) continue;
+            voices_[i].target.store(0, std::memory_order_relaxed);
+            Mix_Pause(ch);
+            heldPaused_[i] = true;
+        }
+    }
+
     void HaltFadedChannels() {
         for (size_t i = 0; i < fading_.size(); ++i) {
             if (!fading_[i]) continue;
@@ -234,13 +308,14 @@ private:
             if (voices_[i].silent.load(std::memory_order_acquire) || !Mix_Playing(ch)) {
                 Mix_HaltChannel(ch);
                 fading_[i] = false;
+                heldPaused_[i] = false;
             }
         }
     }
 
     int FreeChannel() {
         for (size_t i = 0; i < owners_.size(); ++i)
-            if (!owners_[i] && !fading_[i] && !Mix_Playing(static_cast<int>(i))) return static_cast<int>(i);
+            if (!owners_[i] && !fading_[i] && !heldPaused_[i] && !Mix_Playing(static_cast<int>(i))) return static_cast<int>(i);
         int n = static_cast<int>(owners_.size());
         if (n >= kMaxChannels) return -1;
         Grow(std::min(kMaxChannels, n * 2));
@@ -333,9 +408,9 @@ public:
         waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), &s), waiting_.end());
     }
 
-    void Update(float dt, const std::vector<AudioSource*>& sources) override {
+    void Update(float dt, float realDt, const std::vector<AudioSource*>& sources) override {
         if (!mixer_ && !settled_ && done_.load(std::memory_order_acquire)) Settle(sources);
-        if (mixer_) return mixer_->Update(dt, sources);
+        if (mixer_) return mixer_->Update(dt, realDt, sources);
         if (paused_) return;
         for (AudioSource* s : sources) s->AdvanceClock(dt);
     }
@@ -345,11 +420,17 @@ public:
         if (mixer_) mixer_->SetPaused(paused);
     }
 
+    void HoldEffects(bool held) override {
+        held_ = held;
+        if (mixer_) mixer_->HoldEffects(held);
+    }
+
 private:
     std::atomic<bool> done_{false};
     bool opened_ = false;  // written by the worker before done_
     bool settled_ = false;
     bool paused_ = false;
+    bool held_ = false;
     std::unique_ptr<MixerAudio> mixer_;
     std::vector<AudioSource*> waiting_;  // started before the device was open; compared, never followed
     std::thread opener_;
@@ -362,6 +443,7 @@ private:
         if (opened_) {
             mixer_ = std::make_unique<MixerAudio>();
             if (paused_) mixer_->SetPaused(true);
+            if (held_) mixer_->HoldEffects(true);
             // Only sources still in the scene and still playing on their clock.
             for (AudioSource* s : sources)
                 if (s->isPlaying() && std::find(waiting_.begin(), waiting_.end(), s) != waiting_.end())

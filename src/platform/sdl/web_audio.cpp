@@ -3,17 +3,22 @@
 // between frames, and a long frame (a scene change on a slow phone) would leave
 // the speaker without samples. So the game mixes nothing here. Each clip is
 // decoded once by the browser's decoder (off the page's thread, at the
-// device's rate); each playing source is a buffer source with a gain of its own,
-// and all of them meet in one bus:
+// mixer's 44.1 kHz, so a loop's buffer is its file's samples and wraps without a
+// click); each playing source is a buffer source with a gain and a stereo
+// panner of its own, and all of them meet in one bus:
 //
-//   voice gain (the source's volume) -> fader (pause) -> trim -> limiter -> speaker
+//   voice gain (the source's volume) -> panner (its place) -> fader (pause) -> trim -> limiter -> speaker
 //
 // The browser's audio thread plays them on through any frame, however long. The
 // game clock stays in charge of a source's state (its time and when it ends),
 // exactly as headless and in a window; the graph only makes it heard.
 //
 // The same mix as a window's (platform/audio/mix.h): volume changes glide over
-// a few milliseconds, so nothing starts, stops or pauses with a click, and the
+// a few milliseconds (a loop's over a fifth of a second, so it fades in and
+// out), so nothing starts, stops or pauses with a click; each sound is placed
+// as in a window (the panner's law is mix::PanGains' once its -3 dB in the
+// middle is made up); under a full-screen ad the effects fade out, stop where
+// they are and start again from there after it, the music playing on; and the
 // sum goes through a limiter whose ceiling is about -1 dBFS. The limiter is the
 // browser's compressor at a high ratio; it adds a make-up gain of its own (a
 // fixed function of its threshold and ratio), which the trim before it takes
@@ -48,7 +53,12 @@ EM_JS(int, bw_wa_open, (double rampSeconds, double ceiling, double releaseSecond
   if (!ctx) {
     var Make = window['AudioContext'] || window['webkitAudioContext'];
     if (!Make) return 0;
-    try { ctx = new Make({ 'latencyHint': 'interactive' }); } catch (e) { return 0; }
+    // At the clips' own rate: decoding then resamples nothing (a buffer
+    // resampled on its own loses its edges, and a loop clicks as it wraps);
+    // the browser resamples the whole output to the speaker's rate instead.
+    try { ctx = new Make({ 'latencyHint': 'interactive', 'sampleRate': 44100 }); } catch (e) {
+      try { ctx = new Make({ 'latencyHint': 'interactive' }); } catch (e2) { return 0; }
+    }
     A = Module['bwAudio'] = { 'context': ctx, 'paused': false };
   }
   // A compressor at ratio 20 with no knee, as a limiter. Its make-up gain is
@@ -81,6 +91,24 @@ EM_JS(int, bw_wa_open, (double rampSeconds, double ceiling, double releaseSecond
   A.clips = [null];
   A.voices = {};
   A.next = 1;
+  // A voice's buffer source, started `at` seconds into its clip; a voice whose
+  // source has played out is let go.
+  A.end = function (id, v) {
+    v.gain.disconnect();
+    if (v.panner) v.panner.disconnect();
+    delete A.voices[id];
+  };
+  A.begin = function (id, v, at, now) {
+    var source = ctx.createBufferSource();
+    source.buffer = v.buffer;
+    source.loop = v.loop;
+    source.connect(v.gain);
+    source.onended = function () { A.end(id, v); };
+    v.source = source;
+    v.at = at;
+    v.started = now;
+    source.start(now, at);
+  };
   return 1;
 });
 
@@ -110,49 +138,80 @@ EM_JS(int, bw_wa_clip_state, (int clip), {
   return c ? c.state : -1;
 });
 
-// Plays a ready clip from its beginning, rising to `volume`; the voice's id.
-EM_JS(int, bw_wa_play, (int clip, double volume, int loop), {
+// Plays a ready clip from its beginning, rising to `volume` over the sound's
+// fade (seconds for a whole swing), placed at `pan`; the voice's id.
+EM_JS(int, bw_wa_play, (int clip, double volume, int loop, double fadeSeconds, double pan), {
   var A = Module['bwAudio'], ctx = A['context'];
   var c = A.clips[clip];
   if (!c || !c.buffer) return 0;
-  var source = ctx.createBufferSource();
-  source.buffer = c.buffer;
-  source.loop = !!loop;
   var gain = ctx.createGain();
   var now = ctx.currentTime;
+  var v = { source: null, gain: gain, panner: null, tau: fadeSeconds / 3, volume: volume, held: false, buffer: c.buffer, loop: !!loop };
+  if (ctx.createStereoPanner) {
+    v.panner = ctx.createStereoPanner();
+    v.panner.pan.value = pan;
+    gain.connect(v.panner);
+    v.panner.connect(A['bus']);
+  } else {
+    gain.connect(A['bus']);  // no panner: in the middle, without its -3 dB to make up
+  }
   gain.gain.setValueAtTime(0, now);
-  gain.gain.setTargetAtTime(volume, now, A.tau);
-  source.connect(gain);
-  gain.connect(A['bus']);
+  gain.gain.setTargetAtTime(volume * (v.panner ? Math.SQRT2 : 1), now, v.tau);
   var id = A.next++;
-  A.voices[id] = { source: source, gain: gain };
-  source.onended = function () {
-    gain.disconnect();
-    delete A.voices[id];
-  };
-  source.start(now);
+  A.voices[id] = v;
+  A.begin(id, v, 0, now);
   return id;
 });
 
 EM_JS(void, bw_wa_volume, (int voice, double volume), {
   var A = Module['bwAudio'], v = A.voices[voice];
-  if (v) v.gain.gain.setTargetAtTime(volume, A['context'].currentTime, A.tau);
+  if (!v) return;
+  v.volume = volume;
+  if (!v.held) v.gain.gain.setTargetAtTime(volume * (v.panner ? Math.SQRT2 : 1), A['context'].currentTime, v.tau);
+});
+
+EM_JS(void, bw_wa_pan, (int voice, double pan), {
+  var A = Module['bwAudio'], v = A.voices[voice];
+  if (v && v.panner) v.panner.pan.setTargetAtTime(pan, A['context'].currentTime, 0.05 / 3);
+});
+
+// Holds a voice still under a full-screen ad: it fades out and stops, and
+// remembers where; let go, it starts again from there and fades back in.
+EM_JS(void, bw_wa_hold, (int voice, int held), {
+  var A = Module['bwAudio'], ctx = A['context'], v = A.voices[voice];
+  if (!v || !!held === v.held) return;
+  var now = ctx.currentTime;
+  v.held = !!held;
+  v.gain.gain.cancelScheduledValues(now);
+  if (held) {
+    v.gain.gain.setTargetAtTime(0, now, v.tau);
+    var end = now + 8 * v.tau;
+    v.offset = v.at + (end - v.started);
+    v.source.onended = null;
+    try { v.source.stop(end); } catch (e) {}
+    return;
+  }
+  var length = v.buffer.duration, at = v.loop ? v.offset % length : v.offset;
+  if (at >= length) { A.end(voice, v); return; }
+  v.gain.gain.setTargetAtTime(v.volume * (v.panner ? Math.SQRT2 : 1), now, v.tau);
+  A.begin(voice, v, at, now);
 });
 
 // A looping voice told to stop looping plays to the end of its pass.
 EM_JS(void, bw_wa_loop, (int voice, int loop), {
   var v = Module['bwAudio'].voices[voice];
-  if (v) v.source.loop = !!loop;
+  if (v) { v.loop = !!loop; v.source.loop = v.loop; }
 });
 
-// Fades the voice out and stops it once quiet.
+// Fades the voice out (over its own fade) and stops it once quiet.
 EM_JS(void, bw_wa_stop, (int voice), {
   var A = Module['bwAudio'], v = A.voices[voice];
   if (!v) return;
+  if (v.held) { A.end(voice, v); return; }
   var now = A['context'].currentTime;
   v.gain.gain.cancelScheduledValues(now);
-  v.gain.gain.setTargetAtTime(0, now, A.tau);
-  try { v.source.stop(now + 8 * A.tau); } catch (e) {}
+  v.gain.gain.setTargetAtTime(0, now, v.tau);
+  try { v.source.stop(now + 8 * v.tau); } catch (e) {}
 });
 
 // The voice has played to its end (or was never started).
@@ -204,7 +263,7 @@ public:
         Forget(s);
     }
 
-    void Update(float dt, const std::vector<AudioSource*>& sources) override {
+    void Update(float dt, float, const std::vector<AudioSource*>& sources) override {
         if (!tried_ && ++updates_ >= 2) Open();
         if (paused_) return;
         if (open_) {
@@ -222,6 +281,7 @@ public:
                 float volume = std::clamp(s->volume, 0.0f, 1.0f);
                 if (volume != v->volume) bw_wa_volume(v->id, v->volume = volume);
                 if (s->loop != v->loop) bw_wa_loop(v->id, v->loop = s->loop);
+                if (s->pan != v->pan) bw_wa_pan(v->id, v->pan = s->pan);
             }
             s->AdvanceClock(dt);
             if (!s->isPlaying()) {
@@ -244,6 +304,13 @@ public:
         if (open_) bw_wa_pause(paused ? 1 : 0);
     }
 
+    void HoldEffects(bool held) override {
+        if (held == held_) return;
+        held_ = held;
+        for (const Voice& v : voices_)
+            if (!v.music) bw_wa_hold(v.id, held ? 1 : 0);
+    }
+
 private:
     struct Clip {
         int id = 0;
@@ -253,13 +320,16 @@ private:
         AudioSource* source = nullptr;  // compared, never followed once it has gone
         int id = 0;
         float volume = 0;
+        float pan = 0;
         bool loop = false;
+        bool music = false;
     };
 
     bool tried_ = false;
     bool open_ = false;
     bool running_ = false;
     bool paused_ = false;
+    bool held_ = false;
     int updates_ = 0;
     std::unordered_map<const ClipAsset*, Clip> clips_;
     std::vector<Voice> voices_;
@@ -320,8 +390,11 @@ private:
         v.source = &s;
         v.volume = paused_ ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f);
         v.loop = s.loop;
-        v.id = bw_wa_play(c.id, v.volume, s.loop ? 1 : 0);
+        v.pan = s.pan;
+        v.music = s.music;
+        v.id = bw_wa_play(c.id, v.volume, s.loop ? 1 : 0, s.FadeSeconds(), s.pan);
         if (v.id == 0) return;
+        if (held_ && !s.music) bw_wa_hold(v.id, 1);
         s.channel = v.id;
         voices_.push_back(v);
     }
