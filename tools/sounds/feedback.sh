@@ -11,7 +11,7 @@ not_yet() {
   sx "$d/b.wav" -e floating-point -b 32 "$d/b2.wav" pad 0.075
   mixv "$d/m.wav" 0.6 "$d/a.wav" 0.45 "$d/b2.wav" 0.2 "$d/t.wav"
   fit "$d/m.wav" 7056
-  finish "$d/m.wav" not_yet fade 0.002 0.16 0.03
+  finish "$d/m.wav" not_yet highpass 120 fade 0.004 0.16 0.03
 }
 LEVEL_DB[not_yet]=-6
 QUALITY_OF[not_yet]=3
@@ -27,7 +27,6 @@ ready() {
   finish "$d/m.wav" ready fade 0.002 0.22 0.05
 }
 LEVEL_DB[ready]=-9
-RATE_HZ[ready]=22050
 
 level_jobs+=(not_yet ready)
 
