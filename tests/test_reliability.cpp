@@ -75,8 +75,9 @@ const BrokenCase kBroken[] = {
     {"two_ad_controllers", "scenes/second.json", "Ads Again", "a second AdsCotroller (the first is on 'Ads')"},
     {"nul_in_template_name", "scenes/second.json", "Marker", "template \"Blo\\x00ck\" is not a plain template name"},
     {"long_component_name", "scenes/second.json", "Odd", "unknown component or behaviour 'WWWWWWWWWW"},
-    {"animation_loop_type", "scenes/second.json", "Bobber", "state Idle: \"loop\" must be true or false"},
-    {"animation_property_type", "scenes/second.json", "Bobber", "state Idle: a track's \"property\" must be"},
+    // An animation file's fault is its own, whichever objects use it.
+    {"animation_loop_type", "animations/bob.json", "", "state Idle: \"loop\" must be true or false"},
+    {"animation_property_type", "animations/bob.json", "", "state Idle: a track's \"property\" must be"},
 };
 
 TEST(BrokenContent, OneMessageNamingFileObjectAndFieldNeverACrash) {
@@ -87,7 +88,8 @@ TEST(BrokenContent, OneMessageNamingFileObjectAndFieldNeverACrash) {
         EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
         if (lines.empty()) continue;
         const std::string& line = lines[0];
-        EXPECT_NE(line.find(tree.dir() + "/" + c.file + ": " + c.object + ": "), std::string::npos) << line;
+        const std::string object = *c.object ? std::string(c.object) + ": " : "";
+        EXPECT_NE(line.find(tree.dir() + "/" + c.file + ": " + object), std::string::npos) << line;
         EXPECT_NE(line.find(c.problem), std::string::npos) << line;
         EXPECT_LT(line.size(), 400u) << "a long name is cut in the message";
     }

@@ -117,11 +117,17 @@ TEST(Replay, HeadlessSessionsReplayToTheSameDump) {
     }
 }
 
-// A recording that cannot be written is one clear message and exit 2.
+// A recording that cannot be written is one clear message and exit 2: found
+// when the option is read where it can be, else when it is written.
 TEST(Replay, ARecordingThatCannotBeWrittenIsAClearError) {
     GameRun r = Game("--headless " + Content() + " --record /nonexistent-dir/session.txt --script /dev/null", true);
     EXPECT_EQ(r.code, 2) << r.out;
-    EXPECT_NE(r.out.find("cannot write the recording /nonexistent-dir/session.txt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ballworks: --record /nonexistent-dir/session.txt: no folder /nonexistent-dir"),
+              std::string::npos)
+        << r.out;
+    GameRun full = Game("--headless " + Content() + " --record /dev/full --script /dev/null", true);
+    EXPECT_EQ(full.code, 2) << full.out;
+    EXPECT_EQ(full.out, "ballworks: cannot write the recording /dev/full (cannot write: No space left on device)\n");
 }
 
 // A long session stays small: runs of identical frames take one line.
@@ -173,7 +179,7 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
         {"a comment changed", changed(1, lines[1] + " "), endLine, "changed after it was made"},
         {"a line after the end", good + "step 0.1\n", endLine + 1, "nothing may follow"},
         {"a bad command", changed(3, "pointer sideways 1 2"), 4, "usage: pointer"},
-        {"a bad options line", changed(1, "# options --frames 3"), 2, "a recording's options are"},
+        {"a bad options line", changed(1, "# options --frames 3"), 2, "line 2: the recording's options: they are --content"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
