@@ -346,6 +346,14 @@ TEST(Fuzz, FiveHundredMutantsOfTheContentAreRefusedOrPlaySoundly) {
     Outcome r = Tool("fuzz", "--mutants 500 --seed 10 --jobs " + Jobs());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find(", 0 failed;"), std::string::npos) << r.out;
+    // The slice reaches every family: values, and whole files nested, cut, emptied, pictures and sounds broken.
+    for (const char* family : {"values", "nesting", "picture", "ogg", "truncation", "empty"}) {
+        const size_t at = r.out.find(std::string("  ") + family + " ");
+        ASSERT_NE(at, std::string::npos) << family << "\n" << r.out;
+        const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+        EXPECT_NE(line.find(", 0 failed"), std::string::npos) << line;
+        EXPECT_EQ(line.find(" 0 mutants"), std::string::npos) << line;
+    }
 }
 
 }  // namespace

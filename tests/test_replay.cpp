@@ -297,6 +297,35 @@ bool Complete(const std::string& recording) {
     return !state.empty() && state.back() == '\n' && LastLine(text).rfind("end ", 0) == 0;
 }
 
+// A window run stopped from outside (the terminal closed, Ctrl+C, a kill)
+// ends after the frame it was in and writes its recording, which replays
+// headless to the state the window ended in.
+TEST_F(XvfbSession, AStopSignalWritesTheWindowsRecording) {
+    for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::string recording = TestFile("stopped.rec"), out = TestFile("stopped.out");
+        fs::remove(recording);
+        fs::remove(recording + ".dump");
+        setenv("DISPLAY", display_.c_str(), 1);
+        game_ = Spawn({BW_EXECUTABLE, "--no-audio", "--window", "320x180", "--content", BW_CONTENT_OUT, "--record",
+                       recording},
+                      out);
+        unsetenv("DISPLAY");
+        std::string window;
+        ASSERT_TRUE(Await(30, [&] { return !(window = XDo("search --name '^Ballworks$'")).empty() || !GameRunning(); }));
+        ASSERT_FALSE(window.empty()) << "no game window: " << Read(out);
+        XDo("mousemove --window " + window.substr(0, window.find('\n')) + " 160 90");
+        kill(game_, signal);
+        int status = 0;
+        waitpid(game_, &status, 0);
+        game_ = -1;
+        ASSERT_TRUE(WIFEXITED(status)) << "died of the signal: " << Read(out);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << Read(out);
+        ASSERT_TRUE(Complete(recording)) << Read(out);
+        ExpectReplaysTo(recording, Read(recording + ".dump"));
+    }
+}
+
 // The attract mode plays the whole game in red in a real window while real X
 // input comes in through it: pointer moves over the window, F12 (the recording
 // written mid-session), then Escape presses that take the game back through the

@@ -110,12 +110,18 @@ std::string ReadFacts(const std::string& path, const nlohmann::json& meta, int& 
     };
     if (path.rfind("sprites/", 0) == 0 && EndsWith(path, ".png")) {
         if (!whole("width", width) || !whole("height", height)) return "a picture needs its \"width\" and \"height\" in pixels";
+        // The limits a picture's own header is held to.
+        if (width > limits::kMaxPictureSide || height > limits::kMaxPictureSide ||
+            static_cast<long>(width) * height > limits::kMaxPicturePixels)
+            return "a picture is at most " + std::to_string(limits::kMaxPictureSide) + " pixels on a side and " +
+                   std::to_string(limits::kMaxPicturePixels) + " in all";
         return "";
     }
     if (path.rfind("sounds/", 0) == 0 && (EndsWith(path, ".ogg") || EndsWith(path, ".wav"))) {
         if (!meta.is_object() || !meta.contains("length") || !meta["length"].is_number() ||
-            !(meta["length"].get<double>() >= 0) || meta["length"].get<double>() > 1e6)
-            return "a sound needs its \"length\" in seconds";
+            !(meta["length"].get<double>() >= 0) || meta["length"].get<double>() > limits::kMaxClipSeconds)
+            return "a sound needs its \"length\" in seconds, 0 to " +
+                   std::to_string(static_cast<int>(limits::kMaxClipSeconds));
         length = static_cast<float>(meta["length"].get<double>());
         return "";
     }
