@@ -307,9 +307,16 @@ TEST_F(XvfbSession, AStopSignalWritesTheWindowsRecording) {
         fs::remove(recording);
         fs::remove(recording + ".dump");
         setenv("DISPLAY", display_.c_str(), 1);
+        // A short window run leaks a few bytes in the system's D-Bus library under
+        // the leak checker (quitting with Escape too): not the game's, not looked for here.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        const std::string saved = sanitizer ? sanitizer : "";
+        setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
         game_ = Spawn({BW_EXECUTABLE, "--no-audio", "--window", "320x180", "--content", BW_CONTENT_OUT, "--record",
                        recording},
                       out);
+        if (sanitizer) setenv("ASAN_OPTIONS", saved.c_str(), 1);
+        else unsetenv("ASAN_OPTIONS");
         unsetenv("DISPLAY");
         std::string window;
         ASSERT_TRUE(Await(30, [&] { return !(window = XDo("search --name '^Ballworks$'")).empty() || !GameRunning(); }));

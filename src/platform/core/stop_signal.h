@@ -18,6 +18,7 @@ inline void CatchStopSignals() {
 #if !defined(__EMSCRIPTEN__)
     struct sigaction action {};
     action.sa_handler = NoteStopSignal;
+    action.sa_flags = SA_RESTART;  // the libraries' system calls go on rather than fail
     sigemptyset(&action.sa_mask);
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
 #endif
