@@ -506,7 +506,11 @@ std::shared_ptr<const json> ContentLoader::Document(const std::string& file, std
     }
     // One parse per file and process: the start-up check and the first load of
     // a scene read the same text, and share the document it parses to.
+    // Kept up to a budget (our content is some 70 KB): a tree of thousands of
+    // scenes is parsed again rather than held whole in memory.
     static std::map<std::string, std::pair<std::string, std::shared_ptr<const json>>> parsed;
+    static size_t parsedBytes = 0;
+    constexpr size_t kParsedBudget = 4u << 20;
     if (auto it = parsed.find(label); it != parsed.end() && it->second.first == *text)
         return documents_[file] = it->second.second;
     // Refused before the parser (and every reader after it) recurses that deep.
@@ -520,7 +524,14 @@ std::shared_ptr<const json> ContentLoader::Document(const std::string& file, std
     try {
         auto doc = std::make_shared<const json>(json::parse(*text));
         documents_[file] = doc;
-        parsed[label] = {std::move(*text), doc};
+        if (auto old = parsed.find(label); old != parsed.end()) {  // the file has changed since
+            parsedBytes -= old->second.first.size();
+            parsed.erase(old);
+        }
+        if (parsedBytes + text->size() <= kParsedBudget) {
+            parsedBytes += text->size();
+            parsed[label] = {std::move(*text), doc};
+        }
         return doc;
     } catch (const json::parse_error& e) {  // the library's message gives line and column
         errors.push_back({label, "", std::string("not valid JSON: ") + e.what()});
@@ -811,6 +822,8 @@ void ContentLoader::CheckFile(const std::string& file, std::vector<ContentError>
     if (errors.size() == before) CheckBehaviours(roots, WorldAssets(engine_).contentDir() + "/" + file, errors);
     for (GameObject* r : roots) WorldDestroyImmediate(engine_, r);
     WorldFreeDestroyed(engine_);
+    // A scene is checked once; the templates it shares with the others stay read.
+    if (isScene) documents_.erase(file);
 }
 
 std::vector<ContentError> ContentLoader::CheckAll() {
