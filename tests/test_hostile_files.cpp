@@ -329,6 +329,31 @@ TEST(PictureHeader, TheCheckSaysABrokenPictureCannotBeDecodedOnce) {
     EXPECT_EQ(lines[0], tree.dir() + ": cannot decode sprites/red.png: not a PNG file (its first bytes are not a PNG's)");
 }
 
+// ---- endless files -------------------------------------------------------------------------
+
+// A content file that never ends (a link to /dev/zero) is read no further than
+// its kind may be long: one line naming it, never the memory of the machine.
+TEST(EndlessFiles, AreReadNoFurtherThanTheirLimit) {
+    struct Case {
+        const char* file;
+        std::string says;
+    } cases[] = {
+        {"scenes/second.json", "/scenes/second.json: larger than a content file may be (16 MiB)"},
+        {"templates/Block.json", "/templates/Block.json: larger than a content file may be (16 MiB)"},
+        {"sprites/red.png", ": cannot decode sprites/red.png: larger than a picture or sound may be (64 MiB)"},
+        {"sounds/beep.wav", ": cannot decode sounds/beep.wav: larger than a picture or sound may be (64 MiB)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Tree tree("endless");
+        fs::remove(tree / c.file);
+        fs::create_symlink("/dev/zero", tree / c.file);
+        auto lines = CheckContentTree(tree.dir());
+        ASSERT_EQ(lines.size(), 1u) << Count(lines);
+        EXPECT_EQ(lines[0], tree.dir() + c.says);
+    }
+}
+
 // ---- 4. writing files ----------------------------------------------------------------------
 
 TEST(WritingFiles, AFileIsWrittenWholeOrNotAtAll) {

@@ -501,7 +501,8 @@ std::shared_ptr<const json> ContentLoader::Document(const std::string& file, std
     std::string label = WorldAssets(engine_).contentDir() + "/" + file;
     auto text = WorldAssets(engine_).ReadText(file);
     if (!text) {
-        errors.push_back({label, "", "file not found"});
+        const std::string* why = WorldAssets(engine_).BrokenFile(file);
+        errors.push_back({label, "", why ? *why : "file not found"});
         return nullptr;
     }
     // One parse per file and process: the start-up check and the first load of

@@ -17,8 +17,22 @@ namespace bw {
 Assets::Assets(std::string contentDir) : dir_(std::move(contentDir)) {}
 
 std::optional<std::string> Assets::ReadText(const std::string& relativePath) const {
+    std::FILE* f = std::fopen((dir_ + "/" + relativePath).c_str(), "rb");
+    if (!f) return std::nullopt;
+    // No further than a content file may be long (an endless one, /dev/zero, stops here).
     std::string text;
-    if (!ReadFile(dir_ + "/" + relativePath, text)) return std::nullopt;
+    char buf[1 << 16];
+    bool tooLong = false;
+    for (size_t n; !tooLong && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        tooLong = text.size() + n > static_cast<size_t>(limits::kMaxContentFileBytes);
+        if (!tooLong) text.append(buf, n);
+    }
+    std::fclose(f);
+    if (tooLong) {
+        tooLarge_[relativePath] = "larger than a content file may be (" +
+                                  std::to_string(limits::kMaxContentFileBytes >> 20) + " MiB)";
+        return std::nullopt;
+    }
     return text;
 }
 
@@ -245,6 +259,24 @@ const std::vector<ContentError>& Assets::laterErrors() {
 }
 
 namespace {
+// A picture or sound whole, no further than limits::kMaxMediaFileBytes; false with why.
+bool ReadMedia(const std::string& path, std::vector<unsigned char>& d, std::string& why) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        why = "cannot be read";
+        return false;
+    }
+    unsigned char buf[1 << 16];
+    bool tooLong = false;
+    for (size_t n; !tooLong && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        tooLong = d.size() + n > static_cast<size_t>(limits::kMaxMediaFileBytes);
+        if (!tooLong) d.insert(d.end(), buf, buf + n);
+    }
+    std::fclose(f);
+    if (tooLong) why = "larger than a picture or sound may be (" + std::to_string(limits::kMaxMediaFileBytes >> 20) + " MiB)";
+    return !tooLong;
+}
+
 std::uint32_t Be32(const unsigned char* p) {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
 }
@@ -269,10 +301,7 @@ std::uint32_t Crc32(const unsigned char* p, size_t n) {
 
 bool ReadPngHeader(const std::string& path, int& w, int& h, std::string& why) {
     std::vector<unsigned char> d;
-    if (!ReadFile(path, d)) {
-        why = "cannot be read";
-        return false;
-    }
+    if (!ReadMedia(path, d, why)) return false;
     static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (d.size() < 8 || std::memcmp(d.data(), sig, 8) != 0) {
         why = d.empty() ? "the file is empty" : "not a PNG file (its first bytes are not a PNG's)";
@@ -344,8 +373,9 @@ bool ReadPngHeader(const std::string& path, int& w, int& h, std::string& why) {
 }
 
 const std::string* Assets::BrokenFile(const std::string& relativePath) const {
-    auto it = broken_.find(relativePath);
-    return it == broken_.end() ? nullptr : &it->second;
+    if (auto it = broken_.find(relativePath); it != broken_.end()) return &it->second;
+    auto it = tooLarge_.find(relativePath);
+    return it == tooLarge_.end() ? nullptr : &it->second;
 }
 
 const SpriteAsset* Assets::FindSprite(const std::string& name) {
@@ -539,10 +569,7 @@ bool ReadClipLength(const std::string& path, float& seconds, std::string& why) {
     // Read in one go (a phone's browser reads the music at start-up; byte by
     // byte that costs more than the picture of the menu).
     std::vector<unsigned char> d;
-    if (!ReadFile(path, d)) {
-        why = "cannot be read";
-        return false;
-    }
+    if (!ReadMedia(path, d, why)) return false;
     bool ok = false;
     if (d.empty()) why = "the file is empty";
     else if (d.size() >= 12 && std::memcmp(d.data(), "RIFF", 4) == 0 && std::memcmp(d.data() + 8, "WAVE", 4) == 0)

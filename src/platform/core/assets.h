@@ -40,11 +40,13 @@ public:
     const SpriteAsset* FindSprite(const std::string& name);
     const ClipAsset* FindClip(const std::string& name);
     // "cannot decode sprites/floor.png: ..." for a file Find* found there but
-    // refused; nullptr otherwise (relative path, as "sounds/click.ogg").
+    // refused, or why ReadText gave nothing of a file that is there; nullptr
+    // otherwise (relative path, as "sounds/click.ogg").
     const std::string* BrokenFile(const std::string& relativePath) const;
 
     // Reads a file of the content tree (path relative to it). The one way the
     // game reads content, so a browser build can serve it from its preloaded files.
+    // Nothing for a file longer than limits::kMaxContentFileBytes (BrokenFile says so).
     std::optional<std::string> ReadText(const std::string& relativePath) const;
     bool Exists(const std::string& relativePath) const;
     // What the game made of a content file's text (an animation's states...),
@@ -71,6 +73,7 @@ private:
     std::map<std::string, std::unique_ptr<SpriteAsset>> sprites_;
     std::map<std::string, std::unique_ptr<ClipAsset>> clips_;
     std::map<std::string, std::string> broken_;  // by relative path: why it cannot be decoded
+    mutable std::map<std::string, std::string> tooLarge_;  // what ReadText refused, and why
     void LoadMetadata();
 
     bool laterLoaded_ = false;

@@ -42,6 +42,11 @@ constexpr int kMaxPictureSide = 8192;
 constexpr long kMaxPicturePixels = 4096L * 4096L;
 // A sound's length, seconds (the music loop is under a minute).
 constexpr double kMaxClipSeconds = 600;
+// A content file read as text (a scene, template, animation, table): ours are
+// a few kilobytes.
+constexpr long kMaxContentFileBytes = 16L << 20;
+// A picture or sound file (the music is 150 KB).
+constexpr long kMaxMediaFileBytes = 64L << 20;
 
 // ---- particles ------------------------------------------------------------------
 constexpr int kMaxParticleBurst = 1000;         // particles at the start of a play

@@ -378,7 +378,10 @@ std::shared_ptr<const ReadAnimation> ReadShared(Assets& assets, const std::strin
 std::vector<std::string> CheckAnimationFile(Assets& assets, const std::string& controller) {
     const std::string file = "animations/" + controller + ".json";
     auto read = ReadShared(assets, file);
-    if (read->missing) return {"no animation file " + file};
+    if (read->missing) {
+        const std::string* why = assets.BrokenFile(file);
+        return {why ? *why : "no animation file " + file};
+    }
     return read->errors;
 }
 
