@@ -10,7 +10,17 @@ namespace bw {
 
 inline volatile std::sig_atomic_t stopSignal = 0;  // the signal's number; 0 while none came
 
-inline void NoteStopSignal(int signal) { stopSignal = signal; }
+// A second signal, while the first is still being seen to, is obeyed at once
+// (a game stuck in a frame still stops on a second Ctrl+C). Only calls safe in
+// a signal handler.
+inline void NoteStopSignal(int signal) {
+    if (stopSignal != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    stopSignal = signal;
+}
 
 // Catches the three from now on. Before the window opens, so SDL (which takes
 // SIGINT and SIGTERM only where nobody else has) leaves them to us.
