@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/components.h"
+#include "platform/content/content.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 
@@ -62,6 +63,33 @@ void BM_LoadScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadScene)->Unit(benchmark::kMillisecond);
+
+// --check of a build list of N scenes (copies of the basic fixture's second
+// scene): linear in N, so the time per scene stays put from 500 to 4,000.
+void BM_CheckScenes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    fs::path d = fs::temp_directory_path() / ("bw_bench_check_" + std::to_string(n));
+    fs::remove_all(d);
+    fs::copy(std::string(BW_TEST_FIXTURES) + "/basic", d, fs::copy_options::recursive);
+    nlohmann::json list = nlohmann::json::array({"start", "second"});
+    for (int i = 0; i < n; ++i) {
+        fs::copy_file(d / "scenes" / "second.json", d / "scenes" / ("copy" + std::to_string(i) + ".json"));
+        list.push_back("copy" + std::to_string(i));
+    }
+    std::ofstream(d / "build.json") << nlohmann::json{{"scenes", list}}.dump();
+    for (auto _ : state) {
+        bw::EngineConfig c;
+        c.contentDir = d.string();
+        bw::Engine engine(std::move(c));
+        auto errors = engine.loader().CheckAll();
+        if (!errors.empty()) state.SkipWithError(errors[0].Text().c_str());
+    }
+    // Seconds a scene takes (printed as 350u for 350 µs).
+    state.counters["per_scene"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    fs::remove_all(d);
+}
+BENCHMARK(BM_CheckScenes)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 void BM_FrameBusyScene(benchmark::State& state) {
     bw::EngineConfig c;

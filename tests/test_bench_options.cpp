@@ -115,17 +115,19 @@ TEST(BenchOptions, BadValuesAreOneClearErrorAndExitTwo) {
         std::string args, expected;
     };
     const Case cases[] = {
-        {"--headless --frames 0", "--frames needs a whole number of frames, 1 or more, not '0'"},
-        {"--headless --frames -4", "--frames needs a whole number of frames, 1 or more, not '-4'"},
-        {"--headless --frames ten", "--frames needs a whole number of frames, 1 or more, not 'ten'"},
-        {"--headless --frames 99999999999", "--frames needs a whole number of frames, 1 or more"},
+        {"--headless --frames 0", "--frames needs a whole number of frames, 1 to 999999999, not '0'"},
+        {"--headless --frames -4", "--frames needs a whole number of frames, 1 to 999999999, not '-4'"},
+        {"--headless --frames ten", "--frames needs a whole number of frames, 1 to 999999999, not 'ten'"},
+        {"--headless --frames 99999999999", "--frames needs a whole number of frames, 1 to 999999999"},
         {"--headless --frames", "--frames needs a number of frames"},
         {"--headless --frames 3 --bench-out", "--bench-out needs a file"},
         {"--headless --frames 3 --script -", "--frames runs the game headless on its own, without --script"},
         {"--headless --autoplay --frames 3", "--frames runs the game headless on its own, without --autoplay"},
         {"--headless --frames 3 --bench-out ''", "--bench-out needs a file name"},
         {"--headless --frames 3 " + kWorkload + " --bench-out /nonexistent/dir/out.txt",
-         "cannot write the benchmark figures to /nonexistent/dir/out.txt"},
+         "--bench-out /nonexistent/dir/out.txt: no folder /nonexistent/dir"},  // before the run
+        {"--headless --frames 3 " + kWorkload + " --bench-out /dev/full",
+         "cannot write the benchmark figures to /dev/full (cannot write: No space left on device)"},
     };
     for (const Case& c : cases) {
         BenchRun r = Execute(c.args);

@@ -75,8 +75,9 @@ const BrokenCase kBroken[] = {
     {"two_ad_controllers", "scenes/second.json", "Ads Again", "a second AdsCotroller (the first is on 'Ads')"},
     {"nul_in_template_name", "scenes/second.json", "Marker", "template \"Blo\\x00ck\" is not a plain template name"},
     {"long_component_name", "scenes/second.json", "Odd", "unknown component or behaviour 'WWWWWWWWWW"},
-    {"animation_loop_type", "scenes/second.json", "Bobber", "state Idle: \"loop\" must be true or false"},
-    {"animation_property_type", "scenes/second.json", "Bobber", "state Idle: a track's \"property\" must be"},
+    // An animation file's fault is its own, whichever objects use it.
+    {"animation_loop_type", "animations/bob.json", "", "state Idle: \"loop\" must be true or false"},
+    {"animation_property_type", "animations/bob.json", "", "state Idle: a track's \"property\" must be"},
 };
 
 TEST(BrokenContent, OneMessageNamingFileObjectAndFieldNeverACrash) {
@@ -87,7 +88,8 @@ TEST(BrokenContent, OneMessageNamingFileObjectAndFieldNeverACrash) {
         EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
         if (lines.empty()) continue;
         const std::string& line = lines[0];
-        EXPECT_NE(line.find(tree.dir() + "/" + c.file + ": " + c.object + ": "), std::string::npos) << line;
+        const std::string object = *c.object ? std::string(c.object) + ": " : "";
+        EXPECT_NE(line.find(tree.dir() + "/" + c.file + ": " + object), std::string::npos) << line;
         EXPECT_NE(line.find(c.problem), std::string::npos) << line;
         EXPECT_LT(line.size(), 400u) << "a long name is cut in the message";
     }
@@ -344,6 +346,14 @@ TEST(Fuzz, FiveHundredMutantsOfTheContentAreRefusedOrPlaySoundly) {
     Outcome r = Tool("fuzz", "--mutants 500 --seed 10 --jobs " + Jobs());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find(", 0 failed;"), std::string::npos) << r.out;
+    // The slice reaches every family: values, and whole files nested, cut, emptied, pictures and sounds broken.
+    for (const char* family : {"values", "nesting", "picture", "ogg", "truncation", "empty"}) {
+        const size_t at = r.out.find(std::string("  ") + family + " ");
+        ASSERT_NE(at, std::string::npos) << family << "\n" << r.out;
+        const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+        EXPECT_NE(line.find(", 0 failed"), std::string::npos) << line;
+        EXPECT_EQ(line.find(" 0 mutants"), std::string::npos) << line;
+    }
 }
 
 }  // namespace

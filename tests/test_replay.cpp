@@ -117,11 +117,17 @@ TEST(Replay, HeadlessSessionsReplayToTheSameDump) {
     }
 }
 
-// A recording that cannot be written is one clear message and exit 2.
+// A recording that cannot be written is one clear message and exit 2: found
+// when the option is read where it can be, else when it is written.
 TEST(Replay, ARecordingThatCannotBeWrittenIsAClearError) {
     GameRun r = Game("--headless " + Content() + " --record /nonexistent-dir/session.txt --script /dev/null", true);
     EXPECT_EQ(r.code, 2) << r.out;
-    EXPECT_NE(r.out.find("cannot write the recording /nonexistent-dir/session.txt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ballworks: --record /nonexistent-dir/session.txt: no folder /nonexistent-dir"),
+              std::string::npos)
+        << r.out;
+    GameRun full = Game("--headless " + Content() + " --record /dev/full --script /dev/null", true);
+    EXPECT_EQ(full.code, 2) << full.out;
+    EXPECT_EQ(full.out, "ballworks: cannot write the recording /dev/full (cannot write: No space left on device)\n");
 }
 
 // A long session stays small: runs of identical frames take one line.
@@ -173,7 +179,7 @@ TEST(Replay, BadRecordingsAreRefusedWithTheirLine) {
         {"a comment changed", changed(1, lines[1] + " "), endLine, "changed after it was made"},
         {"a line after the end", good + "step 0.1\n", endLine + 1, "nothing may follow"},
         {"a bad command", changed(3, "pointer sideways 1 2"), 4, "usage: pointer"},
-        {"a bad options line", changed(1, "# options --frames 3"), 2, "a recording's options are"},
+        {"a bad options line", changed(1, "# options --frames 3"), 2, "line 2: the recording's options: they are --content"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,6 +295,42 @@ protected:
 bool Complete(const std::string& recording) {
     std::string text = Read(recording), state = Read(recording + ".dump");
     return !state.empty() && state.back() == '\n' && LastLine(text).rfind("end ", 0) == 0;
+}
+
+// A window run stopped from outside (the terminal closed, Ctrl+C, a kill)
+// ends after the frame it was in and writes its recording, which replays
+// headless to the state the window ended in.
+TEST_F(XvfbSession, AStopSignalWritesTheWindowsRecording) {
+    for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::string recording = TestFile("stopped.rec"), out = TestFile("stopped.out");
+        fs::remove(recording);
+        fs::remove(recording + ".dump");
+        setenv("DISPLAY", display_.c_str(), 1);
+        // A short window run leaks a few bytes in the system's D-Bus library under
+        // the leak checker (quitting with Escape too): not the game's, not looked for here.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        const std::string saved = sanitizer ? sanitizer : "";
+        setenv("ASAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+        game_ = Spawn({BW_EXECUTABLE, "--no-audio", "--window", "320x180", "--content", BW_CONTENT_OUT, "--record",
+                       recording},
+                      out);
+        if (sanitizer) setenv("ASAN_OPTIONS", saved.c_str(), 1);
+        else unsetenv("ASAN_OPTIONS");
+        unsetenv("DISPLAY");
+        std::string window;
+        ASSERT_TRUE(Await(30, [&] { return !(window = XDo("search --name '^Ballworks$'")).empty() || !GameRunning(); }));
+        ASSERT_FALSE(window.empty()) << "no game window: " << Read(out);
+        XDo("mousemove --window " + window.substr(0, window.find('\n')) + " 160 90");
+        kill(game_, signal);
+        int status = 0;
+        waitpid(game_, &status, 0);
+        game_ = -1;
+        ASSERT_TRUE(WIFEXITED(status)) << "died of the signal: " << Read(out);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << Read(out);
+        ASSERT_TRUE(Complete(recording)) << Read(out);
+        ExpectReplaysTo(recording, Read(recording + ".dump"));
+    }
 }
 
 // The attract mode plays the whole game in red in a real window while real X

@@ -15,6 +15,8 @@
 #include "platform/components.h"
 #include "platform/content/content.h"
 #include "platform/core/files.h"
+#include "platform/core/limits.h"
+#include "platform/core/stop_signal.h"
 #include "platform/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/sdl/window.h"
@@ -91,7 +93,7 @@ std::vector<std::string> CheckContentStart(const std::string& dir, const std::st
         if (std::find(now.begin(), now.end(), f) != now.end()) scratch.loader().CheckFile(f, errors);
         else later.push_back(f);
     }
-    for (auto& e : errors) lines.push_back(e.Text());
+    for (auto& e : Once(std::move(errors))) lines.push_back(e.Text());
     return lines;
 }
 
@@ -119,7 +121,8 @@ bool StartGame(Engine& engine, const std::string& scene, std::string& error) {
 }
 
 bool StartGame(Engine& engine, int index, std::string& error) {
-    auto report = [&](const std::vector<ContentError>& errors) {
+    auto report = [&](const std::vector<ContentError>& found) {
+        const std::vector<ContentError> errors = Once(found);
         for (auto& e : errors) {  // two appends, not one "+": GCC 12 warns falsely (-Wrestrict)
             if (!error.empty()) error += '\n';
             error += e.Text();
@@ -139,6 +142,42 @@ bool StartGame(Engine& engine, int index, std::string& error) {
 }
 
 namespace {
+
+// A script's text, read no further than a script may be long: false with the
+// line that says why (an endless file, /dev/zero, stops here).
+bool ReadScript(const std::string& name, std::string& text, std::string& error) {
+    std::FILE* f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+    const std::string shown = name == "-" ? "standard input" : name;
+    if (!f) {
+        error = "cannot read script " + shown;
+        return false;
+    }
+    char buf[1 << 16];
+    bool tooLong = false;
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        if (text.size() + n > static_cast<size_t>(limits::kMaxScriptBytes)) {
+            tooLong = true;
+            break;
+        }
+        text.append(buf, n);
+    }
+    const bool failed = std::ferror(f) != 0;
+    if (f != stdin) std::fclose(f);
+    if (tooLong) {
+        error = shown + ": a script is at most " + std::to_string(limits::kMaxScriptBytes >> 20) + " MiB (" +
+                std::to_string(limits::kMaxScriptBytes) + " bytes)";
+        return false;
+    }
+    if (failed) {
+        error = "cannot read script " + shown;
+        return false;
+    }
+    return true;
+}
+
+// The exit code of a run a signal stopped (128 + its number, as a shell shows
+// a killed program), once what it writes at its end is written.
+int Stopped(int code) { return StopRequested() && code == 0 ? 128 + static_cast<int>(stopSignal) : code; }
 
 // Where the dynamic bodies ended up: the same simulation gives the same figure,
 // which is how a benchmark shows that two programs did the same work.
@@ -171,7 +210,7 @@ int FinishBench(const Engine& engine, const Options& options, const BenchReport&
 int RunFramesHeadless(Engine& engine, const Options& options) {
     constexpr float kFrame = 1.0f / 60.0f;
     BenchReport report;
-    for (int i = 0; i < options.frames && !engine.settings().quit; ++i) {
+    for (int i = 0; i < options.frames && !engine.settings().quit && !StopRequested(); ++i) {
         auto start = std::chrono::steady_clock::now();
         engine.Frame(kFrame);
         double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -190,13 +229,11 @@ int RunApp(const Options& given) {
     const bool scripted = options.headless && options.script && !options.autoplay && !options.check;
     if (scripted) {
         std::string label = *options.script == "-" ? "standard input" : *options.script;
-        if (*options.script == "-") {
-            ReadAll(stdin, scriptText);
-        } else if (!ReadFile(*options.script, scriptText)) {
-            std::fprintf(stderr, "ballworks: cannot read script %s\n", options.script->c_str());
+        std::string error;
+        if (!ReadScript(*options.script, scriptText, error)) {
+            std::fprintf(stderr, "ballworks: %s\n", error.c_str());
             return 2;
         }
-        std::string error;
         if (!ApplyRecordedOptions(scriptText, label, options, error)) {
             std::fprintf(stderr, "ballworks: %s\n", error.c_str());
             return 2;
@@ -227,6 +264,9 @@ int RunApp(const Options& given) {
         std::printf("content OK: %s\n", options.content.c_str());
         return 0;
     }
+
+    // A run that records writes its recording when stopped from outside, too.
+    if (options.record) CatchStopSignals();
 
     EngineConfig config;
     config.contentDir = options.content;
@@ -270,7 +310,7 @@ int RunApp(const Options& given) {
     if (options.record) recorder = std::make_unique<SessionRecorder>(engine, RecordedOptions(options));
     auto saved = [&](int code) {
         if (recorder && !SaveRecording(*recorder, *options.record, stderr) && code == 0) code = 2;
-        return code;
+        return Stopped(code);
     };
 
     if (options.autoplay && options.headless)

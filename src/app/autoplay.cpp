@@ -4,6 +4,7 @@
 
 #include "platform/automation/automation.h"
 #include "platform/automation/recorder.h"
+#include "platform/core/stop_signal.h"
 #include "platform/engine.h"
 
 namespace bw {
@@ -156,14 +157,15 @@ int RunAutoplayHeadless(Engine& engine, const std::string& colour, TextOut out, 
                         float frameLength, SessionRecorder* recorder) {
     Autoplay autoplay(colour, false, out);
     autoplay.frameLength = frameLength;
-    while (!engine.settings().quit && NotingAdClose(engine, recorder, [&] { return autoplay.BeforeFrame(engine); }))
+    while (!engine.settings().quit && !StopRequested() &&
+           NotingAdClose(engine, recorder, [&] { return autoplay.BeforeFrame(engine); }))
         engine.Frame(frameLength);
     out.Flush();
     if (autoplay.failed()) {
         err.Write("ballworks: autoplay: " + autoplay.error() + "\n");
         return 1;
     }
-    if (!autoplay.done()) {
+    if (!autoplay.done() && !StopRequested()) {
         err.Write("ballworks: autoplay: the game quit before the last level was finished\n");
         return 1;
     }

@@ -124,12 +124,12 @@ std::string BenchReport::Line() const {
 }
 
 bool BenchReport::Write(const std::string& path, std::string& error) const {
-    const bool line = WriteFile(path, Line() + "\n");
+    std::string why;
     std::string csv = "frame,ms,step_ms\n";
     for (size_t i = 0; i < frames_.size(); ++i)
         csv += std::to_string(i) + ',' + Fixed(frames_[i] * 1000, 4) + ',' + Fixed(steps_[i] * 1000, 4) + '\n';
-    if (!WriteFile(path + ".frames.csv", csv) || !line) {
-        error = "cannot write the benchmark figures to " + path;
+    if (!WriteFile(path, Line() + "\n", &why) || !WriteFile(path + ".frames.csv", csv, &why)) {
+        error = "cannot write the benchmark figures to " + path + " (" + why + ")";
         return false;
     }
     return true;

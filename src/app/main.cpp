@@ -1,10 +1,13 @@
 // Ballworks: picks the window or the headless backend and runs the game.
 #include <cstdio>
+#include <exception>
+#include <new>
 
 #include "app.h"
 #include "options.h"
 
-int main(int argc, char** argv) {
+namespace {
+int Main(int argc, char** argv) {
     bw::Options options;
     std::string error;
     if (!bw::ParseOptions(argc, argv, options, error)) {
@@ -17,4 +20,19 @@ int main(int argc, char** argv) {
     }
     if (options.content.empty()) options.content = bw::DefaultContentDir(argv[0]);
     return bw::RunApp(options);
+}
+}  // namespace
+
+// Nothing a run meets gets past here as a crash: one line, and exit code 2.
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("ballworks: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ballworks: %s\n", e.what());
+    } catch (...) {
+        std::fputs("ballworks: stopped by an unknown fault\n", stderr);
+    }
+    return 2;
 }

@@ -97,8 +97,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--record") {
             const char* v = value("a file");
             if (!v) return false;
+            std::string why;
             if (!*v || IsFolder(v)) {
                 error = "--record needs a file to write, not '" + Shown(v) + "'";
+                return false;
+            }
+            // Found now, not when the session it would hold is over.
+            if (!CanWriteFile(v, why) || !CanWriteFile(std::string(v) + ".dump", why)) {
+                error = "--record " + Shown(v) + ": " + why;
                 return false;
             }
             o.record = v;
@@ -126,7 +132,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             int w = 0, h = 0;
             if (x == std::string_view::npos || !ParseInt(s.substr(0, x), w) || !ParseInt(s.substr(x + 1), h) ||
                 w < 64 || h < 64 || w > 8192 || h > 8192) {
-                error = "--window needs a size like 1280x720, not '" + Shown(v) + "'";
+                error = "--window needs a size like 1280x720, from 64x64 to 8192x8192, not '" + Shown(v) + "'";
                 return false;
             }
             o.width = w;
@@ -182,7 +188,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!v) return false;
             int n = 0;
             if (!ParseInt(v, n) || n < 1) {
-                error = "--frames needs a whole number of frames, 1 or more, not '" + std::string(v) + "'";
+                error = "--frames needs a whole number of frames, 1 to 999999999, not '" + Shown(v) + "'";
                 return false;
             }
             o.frames = n;
@@ -191,6 +197,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!v) return false;
             if (!*v) {
                 error = "--bench-out needs a file name";
+                return false;
+            }
+            std::string why;
+            if (!CanWriteFile(v, why) || !CanWriteFile(std::string(v) + ".frames.csv", why)) {
+                error = "--bench-out " + Shown(v) + ": " + why;
                 return false;
             }
             o.benchOut = v;

@@ -72,17 +72,17 @@ bool ApplyRecordedOptions(const std::string& script, const std::string& label, O
         if (raw.rfind("#", 0) != 0) break;  // the options are in the header of comments
         if (raw.rfind(kOptionsLine, 0) != 0) continue;
         auto bad = [&](const std::string& why) {
-            error = label + " line " + std::to_string(line) + ": " + why;
+            error = label + " line " + std::to_string(line) + ": the recording's options: " + why;
             return false;
         };
         std::vector<std::string> words;
-        if (!Words(raw.substr(std::string(kOptionsLine).size()), words)) return bad("an options line with an unclosed quote");
+        if (!Words(raw.substr(std::string(kOptionsLine).size()), words)) return bad("an unclosed quote");
         std::vector<char*> argv{const_cast<char*>("ballworks"), const_cast<char*>("--headless")};
         for (size_t i = 0; i < words.size(); ++i) {
             const std::string& w = words[i];
             bool known = w == "--content" || w == "--window" || w == "--colour" || w == "--ad-delay" ||
                          w == "--ad-fail" || w == "--scene";
-            if (!known) return bad("a recording's options are --content, --window, --colour, --ad-delay, --ad-fail "
+            if (!known) return bad("they are --content, --window, --colour, --ad-delay, --ad-fail "
                                    "and --scene, not '" + w.substr(0, 40) + "'");
             argv.push_back(const_cast<char*>(w.c_str()));
             if (++i < words.size()) argv.push_back(const_cast<char*>(words[i].c_str()));

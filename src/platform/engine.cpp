@@ -63,9 +63,9 @@ Engine::Engine(EngineConfig config)
     ads_ = std::move(config.ads);
     physics_ = std::make_unique<Physics>(*this);
     loader_ = std::make_unique<ContentLoader>(*this);
+    // What is wrong with the build list is the content check's to say (CheckFiles), once.
     std::vector<ContentError> errors;
     buildList_ = loader_->ReadBuildList(errors);
-    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
     for (auto& setup : Registry::Global().setups()) setup(*this);
 }
 
@@ -670,5 +670,6 @@ GameObject* WorldCreateUnadopted(Engine& engine, const std::string& name, GameOb
 }
 void WorldActivateCreated(Engine& engine, GameObject* root) { engine.ActivateCreated(root); }
 void WorldDestroyImmediate(Engine& engine, GameObject* object) { engine.DestroyImmediate(object); }
+void WorldFreeDestroyed(Engine& engine) { engine.EndOfFrame(); }
 
 }  // namespace bw

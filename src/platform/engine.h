@@ -240,6 +240,7 @@ private:
     void RunCreate(GameObject& object);
     friend void WorldObjectLiveChanged(Engine& engine, GameObject& object, bool live);
     friend void WorldRunCreate(Engine& engine, GameObject& object);
+    friend void WorldFreeDestroyed(Engine& engine);
     void DestroyNow(GameObject* object);
     // Clears every field (GameObject* and component references) of the objects
     // that stay which points at a dead object or at one of `removed`.

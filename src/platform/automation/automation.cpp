@@ -9,7 +9,9 @@
 
 #include "platform/automation/dump.h"
 #include "platform/automation/recorder.h"
+#include "platform/core/files.h"
 #include "platform/core/limits.h"
+#include "platform/core/stop_signal.h"
 #include "platform/engine.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics.h"
@@ -183,7 +185,10 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
         if (eol == std::string::npos) eol = text.size();
         raw.assign(text, at, eol - at);
         at = eol + 1;
-        ++line;
+        if (++line > limits::kMaxScriptLines) {
+            error = label + ": a script is at most " + std::to_string(limits::kMaxScriptLines) + " lines";
+            return false;
+        }
         if (line == 1 && raw.rfind(kRecordingMagic, 0) == 0) recording = true;
         const std::string original = raw;
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
@@ -285,6 +290,9 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
             while (!s.text.empty() && std::isspace(static_cast<unsigned char>(s.text.back()))) s.text.pop_back();
             if (s.text.empty()) return bad(cmd == "click" ? "usage: click NAME" : "usage: shot FILE");
             s.op = cmd == "click" ? Op::Click : Op::Shot;
+            // Found before the run, not when it gets there.
+            if (std::string why; s.op == Op::Shot && !CanWriteFile(s.text, why))
+                return bad("shot " + Shown(s.text) + ": " + why);
         } else if (cmd == "key") {
             std::string dir;
             ls.Word(dir);
@@ -500,7 +508,7 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, TextOut out, std::string& error) 
 int RunScriptHeadless(Engine& engine, ScriptPlayer& player, TextOut out, TextOut err,
                       SessionRecorder* recorder) {
     std::string error;
-    while (!engine.settings().quit) {
+    while (!engine.settings().quit && !StopRequested()) {
         if (!NotingAdClose(engine, recorder, [&] { return player.BeforeFrame(engine, out, error); })) break;
         engine.Frame(player.frameTime());
     }

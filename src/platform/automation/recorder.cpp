@@ -102,8 +102,9 @@ std::string SessionRecorder::Text() const {
 
 bool SessionRecorder::Write(const std::string& path, std::string& error) const {
     auto put = [&error](const std::string& file, const std::string& text) {
-        if (!WriteFile(file, text)) {
-            error = "cannot write the recording " + file;
+        std::string why;
+        if (!WriteFile(file, text, &why)) {
+            error = "cannot write the recording " + file + " (" + why + ")";
             return false;
         }
         return true;

@@ -11,6 +11,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/files.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/json_depth.h"
 #include "platform/core/limits.h"
 #include "platform/core/registry.h"
 #include "platform/core/world.h"
@@ -423,7 +424,11 @@ protected:
         if (!j->is_string()) return Wrong(n, "a sprite name");
         std::string name = j->get<std::string>();
         v.asset = assets_.FindSprite(name);
-        if (!v.asset)
+        if (v.asset) return;
+        // A picture that is there but broken is its file's fault, said once.
+        if (const std::string* broken = assets_.BrokenFile("sprites/" + name + ".png"))
+            errors_.push_back({assets_.contentDir(), "", *broken});
+        else
             errors_.push_back(
                 {file_, object_, type_ + "." + n + ": no sprite '" + Shown(name) + "' (sprites/" + Shown(name) + ".png)"});
     }
@@ -433,8 +438,13 @@ protected:
         if (!j->is_string()) return Wrong(n, "a clip name");
         std::string name = j->get<std::string>();
         v.asset = assets_.FindClip(name);
-        if (!v.asset)
-            errors_.push_back({file_, object_,
+        if (v.asset) return;
+        for (const char* ext : {".ogg", ".wav"})
+            if (const std::string* broken = assets_.BrokenFile("sounds/" + name + ext)) {
+                errors_.push_back({assets_.contentDir(), "", *broken});
+                return;
+            }
+        errors_.push_back({file_, object_,
                                type_ + "." + n + ": no sound '" + Shown(name) + "' (sounds/" + Shown(name) + ".ogg or .wav)"});
     }
     // A named choice, parsed here once: play never reads the name again.
@@ -491,20 +501,38 @@ std::shared_ptr<const json> ContentLoader::Document(const std::string& file, std
     std::string label = WorldAssets(engine_).contentDir() + "/" + file;
     auto text = WorldAssets(engine_).ReadText(file);
     if (!text) {
-        errors.push_back({label, "", "file not found"});
+        const std::string* why = WorldAssets(engine_).BrokenFile(file);
+        errors.push_back({label, "", why ? *why : "file not found"});
         return nullptr;
     }
     // One parse per file and process: the start-up check and the first load of
     // a scene read the same text, and share the document it parses to.
+    // Kept up to a budget (our content is some 70 KB): a tree of thousands of
+    // scenes is parsed again rather than held whole in memory.
     static std::map<std::string, std::pair<std::string, std::shared_ptr<const json>>> parsed;
+    static size_t parsedBytes = 0;
+    constexpr size_t kParsedBudget = 4u << 20;
     if (auto it = parsed.find(label); it != parsed.end() && it->second.first == *text)
         return documents_[file] = it->second.second;
+    // Refused before the parser (and every reader after it) recurses that deep.
+    if (std::string deep = JsonNestingProblem(*text); !deep.empty()) {
+        errors.push_back({label, "", deep});
+        documents_[file] = nullptr;
+        return nullptr;
+    }
     // The library's exceptions never leave here: a text that does not parse is
     // parsed again to find the object and field where it stops.
     try {
         auto doc = std::make_shared<const json>(json::parse(*text));
         documents_[file] = doc;
-        parsed[label] = {std::move(*text), doc};
+        if (auto old = parsed.find(label); old != parsed.end()) {  // the file has changed since
+            parsedBytes -= old->second.first.size();
+            parsed.erase(old);
+        }
+        if (parsedBytes + text->size() <= kParsedBudget) {
+            parsedBytes += text->size();
+            parsed[label] = {std::move(*text), doc};
+        }
         return doc;
     } catch (const json::parse_error& e) {  // the library's message gives line and column
         errors.push_back({label, "", std::string("not valid JSON: ") + e.what()});
@@ -765,6 +793,7 @@ void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const
 
 std::vector<std::string> ContentLoader::CheckFiles(std::vector<ContentError>& errors) {
     std::string dir = WorldAssets(engine_).contentDir();
+    documents_.erase("build.json");  // read again: what the engine's first reading found is said here
     auto scenes = ReadBuildList(errors);
     if (scenes.empty() && errors.empty())
         errors.push_back({dir + "/build.json", "", "the build list has no scenes"});
@@ -793,12 +822,24 @@ void ContentLoader::CheckFile(const std::string& file, std::vector<ContentError>
     }
     if (errors.size() == before) CheckBehaviours(roots, WorldAssets(engine_).contentDir() + "/" + file, errors);
     for (GameObject* r : roots) WorldDestroyImmediate(engine_, r);
+    WorldFreeDestroyed(engine_);
+    // A scene is checked once; the templates it shares with the others stay read.
+    if (isScene) documents_.erase(file);
 }
 
 std::vector<ContentError> ContentLoader::CheckAll() {
     std::vector<ContentError> errors;
     for (const std::string& file : CheckFiles(errors)) CheckFile(file, errors);
-    return errors;
+    return Once(std::move(errors));
+}
+
+std::vector<ContentError> Once(std::vector<ContentError> errors) {
+    // A template's fault is found again in every scene that places it.
+    std::set<std::string> seen;
+    std::vector<ContentError> out;
+    for (ContentError& e : errors)
+        if (seen.insert(e.Text()).second) out.push_back(std::move(e));
+    return out;
 }
 
 void ContentLoader::CheckWhenBuilt(std::vector<std::string> files, BrokenContent broken) {

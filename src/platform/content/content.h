@@ -87,4 +87,8 @@ private:
                          std::vector<ContentError>& errors);
 };
 
+// The same problems without repeats (a template's, found once in each scene
+// that places it), in the order they were first found.
+std::vector<ContentError> Once(std::vector<ContentError> errors);
+
 }  // namespace bw

@@ -35,12 +35,18 @@ public:
     explicit Assets(std::string contentDir);
     const std::string& contentDir() const { return dir_; }
 
-    // nullptr when the content has no such picture or sound.
+    // nullptr when the content has no such picture or sound, or has one that
+    // cannot be decoded (a header that is broken, or says it is too large).
     const SpriteAsset* FindSprite(const std::string& name);
     const ClipAsset* FindClip(const std::string& name);
+    // "cannot decode sprites/floor.png: ..." for a file Find* found there but
+    // refused, or why ReadText gave nothing of a file that is there; nullptr
+    // otherwise (relative path, as "sounds/click.ogg").
+    const std::string* BrokenFile(const std::string& relativePath) const;
 
     // Reads a file of the content tree (path relative to it). The one way the
     // game reads content, so a browser build can serve it from its preloaded files.
+    // Nothing for a file longer than limits::kMaxContentFileBytes (BrokenFile says so).
     std::optional<std::string> ReadText(const std::string& relativePath) const;
     bool Exists(const std::string& relativePath) const;
     // What the game made of a content file's text (an animation's states...),
@@ -66,6 +72,8 @@ private:
     std::map<std::string, std::pair<float, Vec2>> spriteMeta_;
     std::map<std::string, std::unique_ptr<SpriteAsset>> sprites_;
     std::map<std::string, std::unique_ptr<ClipAsset>> clips_;
+    std::map<std::string, std::string> broken_;  // by relative path: why it cannot be decoded
+    mutable std::map<std::string, std::string> tooLarge_;  // what ReadText refused, and why
     void LoadMetadata();
 
     bool laterLoaded_ = false;
@@ -93,5 +101,16 @@ private:
 
 // Clip length in seconds from a WAV or Ogg Vorbis file's headers; 0 if unreadable.
 float ReadClipLength(const std::string& path);
+// The same, or false with why the file cannot be decoded: for Ogg, every page
+// is walked and its checksum checked, and the length its last page gives must
+// be one its audio packets can hold; for WAV, the data chunk must be there
+// (cut short, the length is of what is there). Longer than
+// limits::kMaxClipSeconds is refused too.
+bool ReadClipLength(const std::string& path, float& seconds, std::string& why);
+// A PNG's width and height from its header (signature, IHDR and its checksum,
+// a bit depth and colour type PNG has), its chunks walked to the end (each
+// whole, its checksum right), without decoding it; false with why, also for a
+// picture beyond limits::kMaxPictureSide or kMaxPicturePixels.
+bool ReadPngHeader(const std::string& path, int& width, int& height, std::string& why);
 
 }  // namespace bw

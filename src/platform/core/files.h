@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace bw {
 
@@ -58,13 +61,89 @@ inline bool CanOpen(const std::string& path) {
     return f != nullptr;
 }
 
-// `text` as the whole of the file at `path` (made or emptied first); false
-// when it could not be written in full.
-inline bool WriteFile(const std::string& path, std::string_view text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && wrote;
+// `text` as the whole of the file at `path`; false (with why, when asked) when
+// it could not be written in full. A file is written aside in its folder and
+// renamed over `path` once complete, so a full disk or a failure part way
+// leaves the old file or none, never half of one. What is not a plain file
+// (a terminal, a pipe, /dev/null) is written to as it is.
+inline bool WriteFile(const std::string& path, std::string_view text, std::string* why = nullptr) {
+    auto failed = [&](const char* what) {
+        if (why) *why = std::string(what) + (errno ? std::string(": ") + std::strerror(errno) : std::string());
+        return false;
+    };
+    errno = 0;
+    struct stat st;
+    const bool plain = stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+    std::string aside;
+    std::FILE* f = nullptr;
+    if (plain) {
+        aside = path + ".XXXXXX";
+        const int fd = mkstemp(aside.data());
+        if (fd < 0) return failed("cannot make a file beside it");
+        // mkstemp's file is for its owner alone; the one made here is as any other file.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        f = fdopen(fd, "wb");
+        if (!f) {
+            close(fd);
+            unlink(aside.c_str());
+            return failed("cannot write");
+        }
+    } else if (!(f = std::fopen(path.c_str(), "wb"))) {
+        return failed("cannot open it");
+    }
+    errno = 0;
+    const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+    const int writeErrno = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!wrote || !closed) {
+        if (!wrote) errno = writeErrno;
+        if (plain) unlink(aside.c_str());
+        return failed("cannot write");
+    }
+    if (plain && std::rename(aside.c_str(), path.c_str()) != 0) {
+        const int e = errno;
+        unlink(aside.c_str());
+        errno = e;
+        return failed("cannot put it in place");
+    }
+    return true;
+}
+
+// Whether a file can be written at `path` (WriteFile's way: a file beside it
+// in its folder, renamed), checked before a run that will write it at its end;
+// false with why.
+inline bool CanWriteFile(const std::string& path, std::string& why) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            why = "it is a folder";
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            if (access(path.c_str(), W_OK) == 0) return true;
+            why = std::string("cannot write it: ") + std::strerror(errno);
+            return false;
+        }
+    }
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        why = "no folder " + folder;
+        return false;
+    }
+    // Tried for real: the system's word on access is not the last (a folder
+    // read-only for all, /proc, are writable to root by their modes).
+    std::string probe = path + ".XXXXXX";
+    const int fd = access(folder.c_str(), W_OK | X_OK) == 0 ? mkstemp(probe.data()) : -1;
+    if (fd < 0) {
+        why = std::string("cannot write in ") + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return true;
 }
 
 // The names a folder holds ("." and ".." left out), in no particular order;

@@ -32,6 +32,22 @@ constexpr double kMaxNumber = 1e9;
 // The points of an edge chain.
 constexpr int kMaxEdgePoints = 1000;
 
+// ---- content files ---------------------------------------------------------------
+// Lists and objects inside one another in a JSON file (scenes, templates,
+// animations, sprites.json, later.json): our deepest is under 12.
+constexpr int kMaxJsonDepth = 256;
+// A picture, read from its header before anything decodes it: pixels on a side,
+// and in all (a 4096 x 4096 picture; 64 MB once decoded).
+constexpr int kMaxPictureSide = 8192;
+constexpr long kMaxPicturePixels = 4096L * 4096L;
+// A sound's length, seconds (the music loop is under a minute).
+constexpr double kMaxClipSeconds = 600;
+// A content file read as text (a scene, template, animation, table): ours are
+// a few kilobytes.
+constexpr long kMaxContentFileBytes = 16L << 20;
+// A picture or sound file (the music is 150 KB).
+constexpr long kMaxMediaFileBytes = 64L << 20;
+
 // ---- particles ------------------------------------------------------------------
 constexpr int kMaxParticleBurst = 1000;         // particles at the start of a play
 constexpr float kMaxParticleRate = 1000;        // particles per second
@@ -44,6 +60,10 @@ constexpr long kMaxScriptFrames = 10000000;     // frames N
 constexpr long kMaxKeyCode = (1L << 30) + 512;  // SDL's key codes, scancode keys included
 constexpr double kMaxScriptCoordinate = 1e6;    // tap, press, move and drag points
 constexpr unsigned kMaxShownName = 60;          // characters of a name echoed in a message
+// A script or recording as a whole: 32 MiB, a million lines (an hour of play in
+// a window records in about 6 MB).
+constexpr long kMaxScriptBytes = 32L << 20;
+constexpr long kMaxScriptLines = 1000000;
 
 // ---- the command line -------------------------------------------------------------------
 constexpr double kMaxAdDelay = 3600;            // seconds

@@ -42,5 +42,9 @@ ContentLoader& WorldLoader(Engine& engine);
 GameObject* WorldCreateUnadopted(Engine& engine, const std::string& name, GameObject* parent);
 void WorldActivateCreated(Engine& engine, GameObject* root);
 void WorldDestroyImmediate(Engine& engine, GameObject* object);
+// Frees what was destroyed outside a frame (the checker builds each file and
+// takes it down again; freed at once, the objects of one file never pile up
+// under the next one's check).
+void WorldFreeDestroyed(Engine& engine);
 
 }  // namespace bw

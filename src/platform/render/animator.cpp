@@ -23,6 +23,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/content_check.h"
 #include "platform/core/dump_writer.h"
+#include "platform/core/json_depth.h"
 #include "platform/core/world.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/ui_image.h"
@@ -161,6 +162,10 @@ std::shared_ptr<Controller> Parse(const std::string& text, Assets& assets, std::
 }
 
 std::shared_ptr<Controller> ParseDocument(const std::string& text, Assets& assets, std::vector<std::string>& errors) {
+    if (std::string deep = JsonNestingProblem(text); !deep.empty()) {
+        errors.push_back(deep);
+        return nullptr;
+    }
     auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         errors.push_back("not a JSON object");
@@ -373,7 +378,10 @@ std::shared_ptr<const ReadAnimation> ReadShared(Assets& assets, const std::strin
 std::vector<std::string> CheckAnimationFile(Assets& assets, const std::string& controller) {
     const std::string file = "animations/" + controller + ".json";
     auto read = ReadShared(assets, file);
-    if (read->missing) return {"no animation file " + file};
+    if (read->missing) {
+        const std::string* why = assets.BrokenFile(file);
+        return {why ? *why : "no animation file " + file};
+    }
     return read->errors;
 }
 
@@ -499,7 +507,9 @@ void Animator::CheckContent(ContentCheck& c) const {
         c.Fail("Animator.controller: no animation file animations/" + controller + ".json");
         return;
     }
-    for (auto& problem : CheckAnimationFile(assets, controller)) c.Fail("Animator.controller: " + problem);
+    // A fault of the file is the file's, said once however many objects use it.
+    const std::string file = assets.contentDir() + "/animations/" + controller + ".json";
+    for (auto& problem : CheckAnimationFile(assets, controller)) c.errors.push_back({file, "", problem});
 }
 
 }  // namespace bw

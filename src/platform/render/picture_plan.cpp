@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/files.h"
+#include "platform/core/json_depth.h"
 #include "platform/engine.h"
 
 namespace bw {
@@ -55,7 +56,7 @@ void Reach(Assets& assets, std::vector<std::string> todo, std::vector<std::strin
         todo.pop_back();
         if (!seenFiles.insert(file).second) continue;
         auto text = assets.ReadText(file);
-        if (!text) continue;  // the content check has reported it already
+        if (!text || !JsonNestingProblem(*text).empty()) continue;  // the content check has reported it already
         auto doc = nlohmann::json::parse(*text, nullptr, false);
         if (doc.is_discarded()) continue;
         names.clear();

@@ -11,6 +11,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/core/assets.h"
+#include "platform/core/files.h"
 #include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
@@ -70,6 +72,9 @@ void FillRect(SDL_Renderer* r, float x, float y, float w, float h, Color c) {
 }  // namespace
 
 SDL_Surface* LoadPicture(const std::string& path, std::string& error) {
+    // Never handed to the decoder unchecked: one cut short can keep it reading for ever.
+    int width = 0, height = 0;
+    if (!ReadPngHeader(path, width, height, error)) return nullptr;
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) {
         error = IMG_GetError();
@@ -88,6 +93,8 @@ SDL_Surface* LoadPicture(const std::string& path, std::string& error) {
 }
 
 bool sdl::ReadPictureRgba(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba) {
+    std::string why;
+    if (!ReadPngHeader(path, width, height, why)) return false;
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) return false;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -602,6 +609,19 @@ struct ShotEntry {
     bool hooked = false;  // the engine lets go of it when it shuts down
 };
 
+// A PNG made in memory (SDL_image writes through these), so the file is written
+// whole, aside and renamed, with every failure seen (core/files.h).
+size_t PutBytes(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+Sint64 BytesSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size()); }
+Sint64 BytesSeek(SDL_RWops* rw, Sint64, int) { return BytesSize(rw); }
+int BytesClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
 std::map<const Engine*, ShotEntry>& ShotTargets() {
     static std::map<const Engine*, ShotEntry> targets;
     return targets;
@@ -636,8 +656,24 @@ bool sdl::WriteScreenshot(Engine& engine, const std::string& path, std::string& 
     }
     slot->scene->Draw(engine);
     SDL_RenderFlush(slot->renderer);
-    if (IMG_SavePNG(slot->surface, path.c_str()) != 0) {
-        error = std::string("cannot write the picture: ") + IMG_GetError();
+    std::string png;
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        error = std::string("cannot make the picture: ") + SDL_GetError();
+        return false;
+    }
+    rw->write = PutBytes;
+    rw->size = BytesSize;
+    rw->seek = BytesSeek;
+    rw->close = BytesClose;
+    rw->hidden.unknown.data1 = &png;
+    if (IMG_SavePNG_RW(slot->surface, rw, 1) != 0) {
+        error = std::string("cannot make the picture: ") + IMG_GetError();
+        return false;
+    }
+    std::string why;
+    if (!WriteFile(path, png, &why)) {
+        error = "cannot write " + path + " (" + why + ")";
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 #endif
 
 #include "platform/core/input.h"
+#include "platform/core/stop_signal.h"
 #include "platform/engine.h"
 #include "platform/sdl/media.h"
 #include "platform/sdl/scene_renderer.h"
@@ -196,7 +197,7 @@ struct WindowRun {
 #else
         (void)buzz;
 #endif
-        if (engine->settings().quit) running = false;
+        if (engine->settings().quit || StopRequested()) running = false;  // a stop signal ends it here too
 #ifdef __EMSCRIPTEN__
         // A frame that built a new scene has done enough on a slow phone: the
         // last picture stays up one frame more, and the new scene is drawn from
