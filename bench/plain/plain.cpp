@@ -54,8 +54,8 @@ bool Parse(int argc, char** argv, Args& a) {
         else if (s == "--fixed-step") {}  // always: one step per frame
         else if (s == "--frames" && more) a.frames = std::atoi(argv[++i]);
         else if (s == "--balls" && more) a.balls = std::atoi(argv[++i]);
-#if !defined(BW_PLAIN_HEADLESS)
         else if (s == "--bench-out" && more) a.out = argv[++i];
+#if !defined(BW_PLAIN_HEADLESS)
         else if (s == "--sprite" && more) a.sprite = argv[++i];
 #endif
         else {

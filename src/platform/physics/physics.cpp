@@ -616,15 +616,19 @@ void Physics::Simulate(float dt, std::vector<Contact>& begun) {
     m.EnsureJoints();
     m.accumulator += dt;
     int steps = 0;
-    auto stepStart = std::chrono::steady_clock::now();
+    // Box2D's own steps are timed, and nothing of ours around them: a benchmark
+    // holds this figure against a program that times world.Step alone.
+    std::chrono::steady_clock::duration stepping{};
     while (m.accumulator >= kStep - 1e-6f && steps < 5) {
         m.ApplyConstraints(false);
+        auto stepStart = std::chrono::steady_clock::now();
         m.world.Step(kStep, 8, 3);
+        stepping += std::chrono::steady_clock::now() - stepStart;
         m.ApplyConstraints(true);
         m.accumulator -= kStep;
         ++steps;
     }
-    lastStepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
+    lastStepSeconds = std::chrono::duration<double>(stepping).count();
     if (m.accumulator > kStep) m.accumulator = 0;  // a long stall is not made up for
     if (m.accumulator < 0) m.accumulator = 0;
     if (steps) m.WriteBackDynamic();
