@@ -73,12 +73,12 @@ bool Parse(int argc, char** argv, Args& a) {
 }
 
 // The workload's layout, the arithmetic of bench/workload/make_workload.py:
-// rows of 20 up to 300 balls, longer rows and a wider box beyond.
+// rows of 20 up to 300 balls; beyond, 15 rows as long as they need be, in a box as wide.
 struct Layout {
     int cols, rows;
     float half, top;  // the box's half width and its walls' height
     explicit Layout(int balls)
-        : cols(std::max(20, static_cast<int>(std::ceil(20 * std::sqrt(balls / 300.0) - 1e-9)))),
+        : cols(balls <= 300 ? 20 : (balls + 14) / 15),
           rows((balls + cols - 1) / cols),
           half(static_cast<float>(6.0 * cols / 20)),
           top(static_cast<float>(2 + 0.5 * rows)) {}

@@ -4,8 +4,9 @@ BALLS) falling into an open box, and the ball's picture.
 
     make_workload.py OUT_DIR [BALLS]
 
-The balls stand in rows of 20 at 300 and fewer; more balls make the rows
-longer and the box wider as the square root of the count (Layout below). The
+The balls stand in rows of 20 at 300 and fewer; more balls make the 15 rows
+longer and the box as much wider (layout below), so each ball falls as far and
+lands in as deep a heap as at 300, and the work grows with the count alone. The
 plain comparison program (bench/plain/plain.cpp, --balls N) builds the same
 world in code from the same numbers, and draws the same picture from OUT_DIR/sprites.
 """
@@ -68,7 +69,7 @@ def write_png(path, rows, size):
 def layout(balls):
     """Columns, rows, the box's half width and its walls' height for `balls` balls.
     plain.cpp's Layout is the same arithmetic."""
-    cols = max(20, int(math.ceil(20 * math.sqrt(balls / 300.0) - 1e-9)))
+    cols = 20 if balls <= 300 else (balls + 14) // 15
     rows = (balls + cols - 1) // cols
     return cols, rows, 6 * cols / 20, 2 + 0.5 * rows
 
