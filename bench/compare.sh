@@ -218,7 +218,7 @@ for mode in ("window", "headless"):
           % (mode + ",", med(beside), min(beside), max(beside), step))
 steps = [x["step_mean_ms"] / y["step_mean_ms"] for x, y in zip(res["ours-headless"], res["plain-headless"])]
 print("the step itself, headless, ours / plain: %.2f (spread %s)" % (med(steps), spread(steps)))
-heights = sorted({x["mean_y"] for k in res for x in res[k] if "mean_y" in x})
+heights = sorted({x["mean_y"] for k in res if "menu" not in k for x in res[k] if "mean_y" in x})
 print("final mean height of the balls (one figure: the same simulation everywhere): " + " ".join(heights))
 print("RATIO window_first=%.2f window_mean=%.2f window_p99=%.2f window_rss=%.2f headless_first=%.2f headless_mean=%.2f headless_rss=%.2f menu_first=%.2f menu_first_silent=%.2f"
       % (ratio[("window", "first_frame_ms")], ratio[("window", "mean_ms")], ratio[("window", "p99_ms")],
