@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>  // for the reference below: Box2D alone, as bench/plain does
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -24,14 +25,18 @@ bw::EngineConfig Config() {
     return c;
 }
 
-// Rows of balls over a floor, as bench/workload lays them out.
+// Balls over a floor in at most 15 rows, as bench/workload lays them out, so
+// each falls as far at any count.
+int Columns(int count) { return std::max(20, (count + 14) / 15); }
+
 void MakeBalls(bw::Engine& engine, int count) {
     bw::GameObject* floor = engine.CreateObject("Floor");
-    floor->Add<bw::BoxCollider>()->size = {200, 1};
-    const int cols = 100;
+    floor->Add<bw::BoxCollider>()->size = {0.5f * static_cast<float>(Columns(count)) + 2, 1};
+    const int cols = Columns(count);
     for (int i = 0; i < count; ++i) {
         bw::GameObject* o = engine.CreateObject("Ball" + std::to_string(i));
-        o->localPosition = {-25 + 0.5f * static_cast<float>(i % cols), 1 + 0.5f * static_cast<float>(i / cols), 0};
+        o->localPosition = {-0.25f * static_cast<float>(cols) + 0.5f * static_cast<float>(i % cols),
+                            1 + 0.5f * static_cast<float>(i / cols), 0};
         o->Add<bw::CircleCollider>()->radius = 0.2f;
         o->Add<bw::RigidBody>();
     }
@@ -74,15 +79,16 @@ void BM_PhysicsSetUpBox2DAlone(benchmark::State& state) {
         auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
         b2BodyDef floorDef;
         b2PolygonShape floor;
-        floor.SetAsBox(100, 0.5f);
+        floor.SetAsBox(0.25f * static_cast<float>(Columns(count)) + 1, 0.5f);
         world->CreateBody(&floorDef)->CreateFixture(&floor, 0);
         b2CircleShape circle;
         circle.m_radius = 0.2f;
-        const int cols = 100;
+        const int cols = Columns(count);
         for (int i = 0; i < count; ++i) {
             b2BodyDef def;
             def.type = b2_dynamicBody;
-            def.position = {-25 + 0.5f * static_cast<float>(i % cols), 1 + 0.5f * static_cast<float>(i / cols)};
+            def.position = {-0.25f * static_cast<float>(cols) + 0.5f * static_cast<float>(i % cols),
+                            1 + 0.5f * static_cast<float>(i / cols)};
             world->CreateBody(&def)->CreateFixture(&circle, 1);
         }
         benchmark::DoNotOptimize(world->GetBodyCount());
