@@ -61,6 +61,33 @@ TEST(BenchOptions, FramesRunHeadlessAndWriteTheFigures) {
     EXPECT_LT(meanY, 5.5);
 }
 
+// The workload at another count (bench/compare.sh --scale): the generator lays
+// out that many balls, and the plain program's headless build, told the same
+// count, simulates the same world (the same final mean height).
+TEST(BenchOptions, TheWorkloadAtAnyCountIsTheWorldThePlainProgramBuilds) {
+    for (int balls : {45, 701}) {  // a short last row; longer rows in a wider box
+        SCOPED_TRACE(balls);
+        std::string dir = ::testing::TempDir() + "bw_workload_" + std::to_string(balls);
+        GameOutput made = RunCommand("python3 " BW_MAKE_WORKLOAD " " + dir + " " + std::to_string(balls) + " 2>&1");
+        ASSERT_EQ(made.code, 0) << made.out;
+        const std::string frames = " --frames 30 --fixed-step --no-vsync";
+        BenchRun ours = Execute("--headless --content " + dir + frames);
+        GameOutput plain = RunCommand(std::string(BW_PLAIN_HEADLESS) + " --headless --balls " + std::to_string(balls) +
+                                      frames + " 2>&1");
+        ASSERT_EQ(ours.code, 0) << ours.out;
+        ASSERT_EQ(plain.code, 0) << plain.out;
+        auto bodies = [](const std::string& text) {
+            size_t at = text.find("BODIES");
+            return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+        };
+        EXPECT_NE(bodies(ours.out).find("dynamic=" + std::to_string(balls) + " "), std::string::npos) << ours.out;
+        EXPECT_EQ(bodies(ours.out), bodies(plain.out));
+    }
+    GameOutput bad = RunCommand("python3 " BW_MAKE_WORKLOAD " " + ::testing::TempDir() + "bw_workload_bad 0 2>&1");
+    EXPECT_NE(bad.code, 0);
+    EXPECT_NE(bad.out.find("BALLS: a whole number"), std::string::npos) << bad.out;
+}
+
 // With --fixed-step a window steps the world exactly as headless does: the same
 // frames give the same balls, and the figures are written for the window too.
 TEST(BenchOptions, AFixedStepWindowSimulatesAsHeadlessDoes) {

@@ -59,6 +59,59 @@ TEST_F(PhysicsTest, TriggerBeginsOnceWhenAMovedBodylessColliderEnters) {
     EXPECT_EQ(Count(log, "zone:Trigger:Piece"), 2) << "a removed collider takes part in nothing";
 }
 
+// A trigger pair is kept under both colliders: switching off either one of a
+// pair of overlapping triggers (the first registered or the second) ends the
+// pair at once, so switching it on again begins it again, in the next frame or
+// in the same one; a body rebuilt under a
+// trigger keeps its overlaps and begins nothing new.
+TEST_F(PhysicsTest, TriggerPairsEndWithEitherColliderAndOutliveARebuild) {
+    GameObject* first = Box("First", {0, 0}, {2, 2}, true);
+    GameObject* second = Box("Second", {0.5f, 0}, {2, 2}, true);
+    first->Add<RigidBody>()->SetType(BodyType::Kinematic);
+    AddProbe(first, "first");
+    RunFrames(engine, 2);
+    ASSERT_EQ(Count(log, "first:Trigger:Second"), 1);
+    for (GameObject* off : {first, second}) {
+        SCOPED_TRACE(off->name);
+        log.clear();
+        off->Get<Collider>()->SetEnabled(false);
+        RunFrames(engine, 2);
+        off->Get<Collider>()->SetEnabled(true);
+        RunFrames(engine, 2);
+        EXPECT_EQ(Count(log, "first:Trigger:Second"), 1) << "switched off and on, the pair begins again";
+        log.clear();
+        off->Get<Collider>()->SetEnabled(false);  // and within one frame
+        off->Get<Collider>()->SetEnabled(true);
+        RunFrames(engine, 1);
+        EXPECT_EQ(Count(log, "first:Trigger:Second"), 1) << "off and on within a frame begins it again too";
+    }
+    log.clear();
+    first->Get<RigidBody>()->SetType(BodyType::Static);  // a new body, the same collider
+    RunFrames(engine, 3);
+    EXPECT_EQ(Count(log, "first:Trigger:Second"), 0);
+    second->localPosition = {5, 0, 0};
+    RunFrames(engine, 2);
+    second->localPosition = {0.5f, 0, 0};
+    RunFrames(engine, 2);
+    EXPECT_EQ(Count(log, "first:Trigger:Second"), 1) << "the rebuilt trigger still reports";
+}
+
+// Objects made and destroyed before their bodies were ever built leave none,
+// and the objects made after them get theirs, with their joints' bodies intact.
+TEST_F(PhysicsTest, ObjectsGoneBeforeTheirBodiesWereBuiltLeaveNone) {
+    int before = (RunFrames(engine, 1), engine.physics().BodyCount());
+    for (int i = 0; i < 3; ++i) {
+        GameObject* gone = Box("Gone" + std::to_string(i), {0, 0}, {1, 1});
+        gone->Add<RigidBody>();
+        engine.DestroyImmediate(gone);
+    }
+    GameObject* kept = Box("Kept", {3, 0}, {1, 1});
+    kept->Add<RigidBody>();
+    RunFrames(engine, 2);
+    EXPECT_EQ(engine.physics().BodyCount(), before + 1);
+    EXPECT_NE(engine.physics().Velocity(*kept).y, 0.0f) << "the kept ball falls";
+}
+
 TEST_F(PhysicsTest, CollisionBeginsWhenABodyLandsAndDynamicBodiesMove) {
     GameObject* floor = Box("Floor", {0, -3}, {10, 1});
     GameObject* ball = engine.CreateObject("Ball");

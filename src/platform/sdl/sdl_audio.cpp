@@ -409,7 +409,10 @@ public:
     }
 
     void Update(float dt, float realDt, const std::vector<AudioSource*>& sources) override {
-        if (!mixer_ && !settled_ && done_.load(std::memory_order_acquire)) Settle(sources);
+        // Not in the first frame: handing over starts the music, whose decoding
+        // would hold up the first picture; the music starts from its beginning a frame later.
+        const bool first = updates_++ == 0;
+        if (!first && !mixer_ && !settled_ && done_.load(std::memory_order_acquire)) Settle(sources);
         if (mixer_) return mixer_->Update(dt, realDt, sources);
         if (paused_) return;
         for (AudioSource* s : sources) s->AdvanceClock(dt);
@@ -431,6 +434,7 @@ private:
     bool settled_ = false;
     bool paused_ = false;
     bool held_ = false;
+    long updates_ = 0;
     std::unique_ptr<MixerAudio> mixer_;
     std::vector<AudioSource*> waiting_;  // started before the device was open; compared, never followed
     std::thread opener_;
