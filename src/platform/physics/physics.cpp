@@ -320,6 +320,7 @@ struct Physics::Impl : public b2ContactListener {
                     rec.body->SetLinearVelocity({0, 0});
                     rec.body->SetAngularVelocity(0);
                     rec.dynamic = false;
+                    orderStale = true;  // out of the write-back order, which must not keep it
                     if (rec.rigidBody) riders.push_back(rec.rigidBody);
                 }
             }
