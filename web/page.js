@@ -43,6 +43,21 @@
   var width = Math.max(1, Math.round(box.width || window.innerWidth));
   var height = Math.max(1, Math.round(box.height || window.innerHeight));
 
+  // The address's options: ?autoplay starts the attract mode (the game plays
+  // itself), ?colour=R|G|W|WR in that colour (the attract mode too). They are
+  // the game's own command-line options, and checked as those are.
+  var COLOURS = ['R', 'G', 'W', 'WR'];
+  var query = new URLSearchParams(location.search);
+  var args = ['--content', '/content', '--window', width + 'x' + height];
+  var colour = query.has('colour') ? query.get('colour') : query.get('color');
+  var badAddress = null;
+  if (colour !== null && COLOURS.indexOf(colour) < 0) {
+    badAddress = 'The address asks for the colour \u201c' + colour.slice(0, 20) + '\u201d: the colours are R, G, W and WR.';
+  } else if (query.has('autoplay') || colour !== null) {
+    args.push('--autoplay');
+    if (colour !== null) args.push('--colour', colour);
+  }
+
   var Module = {
     canvas: canvas,
     // The game and its content packages ask for each other by plain name.
@@ -56,7 +71,7 @@
       restData = null;
       return data;
     },
-    arguments: ['--content', '/content', '--window', width + 'x' + height],
+    arguments: args,
     noInitialRun: false,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
@@ -263,6 +278,20 @@
     syncPause();
   }, 50);
 
+  // ---- the canvas follows its box, and the game's drawing size with it ------
+  // SDL follows the window's resize events; the canvas's box also changes
+  // without one (safe-area insets that change as the phone turns and a notch
+  // comes to a side, a bar of the browser's coming or going). A change that SDL
+  // has not followed is handed to it as a resize: the canvas takes its new
+  // size before the frame is shown, and the game draws at it from the next.
+  if (window.ResizeObserver) {
+    new ResizeObserver(function () {
+      var r = canvas.getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
+      if (Math.abs(canvas.width - r.width * ratio) < 1 && Math.abs(canvas.height - r.height * ratio) < 1) return;
+      if (Module.calledRun) window.dispatchEvent(new Event('resize'));
+    }).observe(canvas);
+  }
+
   // ---- "Report a problem": the session's recording as a file ----------------
   function saveRecording() {
     var text = api.recording();
@@ -287,6 +316,11 @@
     document.body.appendChild(el);
   }
   function loadGame() {
+    if (badAddress) {
+      console.warn('ballworks: ' + badAddress);
+      fail(badAddress);
+      return;
+    }
     addScript('ballworks.data.js', function () { fail('Could not load the game. Check the connection and reload.'); });
     addScript('ballworks.js', function () { fail('Could not load the game. Check the connection and reload.'); });
   }

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { inflateSync } from 'node:zlib';
 import { join, resolve } from 'node:path';
-import { site, serveBuild, launchChromium } from './harness.mjs';
+import { site, serveBuild, launchChromium, AUDIO_REFUSED } from './harness.mjs';
 
 const shots = resolve(process.env.BW_WEB_SHOTS || join(site, '..', 'web-test'));
 const phone = { width: 844, height: 390 };  // a phone held sideways, in CSS pixels
@@ -139,7 +139,10 @@ async function open(contextOptions) {
     const responses = {};
     page.on('pageerror', (e) => problems.push(String(e)));
     // The game's own warnings too: a picture the browser could not make ready, say.
-    page.on('console', (m) => { if (m.type === 'error' || m.text.startsWith('ballworks:')) problems.push(m.text); });
+    // And the browser refusing to start the sound (a context made before any gesture).
+    page.on('console', (m) => {
+      if (m.type === 'error' || m.text.startsWith('ballworks:') || AUDIO_REFUSED.test(m.text)) problems.push(m.text);
+    });
     page.on('response', (r) => { responses[new URL(r.url).pathname] = r.headers; });
     await page.goto(server.url);
     await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null, { timeout: 60000 });
