@@ -66,9 +66,9 @@
     // game's code and first package are in), put in place once the game runs.
     postRun: [function () { running = true; placeRest(); }],
     getPreloadedPackage: function (name) {
-      if (name !== file('ballworks.rest.data') || !restData) return null;
-      var data = restData;
-      restData = null;
+      var data = partData[name];
+      if (!data) return null;
+      delete partData[name];
       return data;
     },
     arguments: args,
@@ -324,37 +324,52 @@
     addScript('ballworks.data.js', function () { fail('Could not load the game. Check the connection and reload.'); });
     addScript('ballworks.js', function () { fail('Could not load the game. Check the connection and reload.'); });
   }
-  // Its loader (ballworks.rest.data.js) takes the bytes fetched here. A failed
-  // download is tried again, less and less often, while the game plays on
-  // (a scene change waits for it); without fetch the loader asks for them itself.
-  var running = false, restData = null, restFetched = false, restPlaced = false;
+  // The content after the menu's share comes in parts, in the order play needs
+  // them (the build names them: the ball choice's, the first level's, the
+  // later levels'), fetched one after another as soon as the game's code is in,
+  // each put in place once the game runs and it is here: its loader
+  // (ballworks.PART.data.js) takes the bytes fetched here. A failed download
+  // is tried again, less and less often, while the game plays on (a scene
+  // change that needs it waits); without fetch each loader asks for its own.
+  var PARTS = [];
+  try { PARTS = JSON.parse((script && script.getAttribute('data-parts')) || '[]'); } catch (e) { PARTS = []; }
+  var running = false, partData = {}, fetched = 0, placed = 0;
+  function packageOf(part) { return 'ballworks.' + part + '.data'; }
   function fetchRest(attempt) {
     attempt = attempt || 0;
-    if (!window.fetch) { restFetched = true; placeRest(); return; }
+    if (fetched >= PARTS.length) return;
+    if (!window.fetch) { fetched = PARTS.length; placeRest(); return; }
     var get = function (name) {
       return fetch(file(name), { credentials: 'same-origin' }).then(function (r) {
         if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
         return r;
       });
     };
+    var name = packageOf(PARTS[fetched]);
     // The loader's own script too, into the cache for when the game runs.
-    Promise.all([get('ballworks.rest.data').then(function (r) { return r.arrayBuffer(); }), get('ballworks.rest.data.js')])
+    Promise.all([get(name).then(function (r) { return r.arrayBuffer(); }), get(name + '.js')])
       .then(function (got) {
-        restData = got[0];
-        restFetched = true;
+        partData[file(name)] = got[0];
+        fetched++;
         placeRest();
+        fetchRest();
       }, function (err) {
         console.warn('the rest of the game: ' + err + '; trying again');
         setTimeout(function () { fetchRest(attempt + 1); }, Math.min(10000, 1000 * Math.pow(2, attempt)));
       });
   }
   function placeRest() {
-    if (restPlaced || !running || !restFetched) return;
-    restPlaced = true;
-    addScript('ballworks.rest.data.js', function () {
-      restPlaced = false;
-      setTimeout(placeRest, 2000);
-    });
+    if (!running) return;
+    while (placed < fetched) {
+      var at = placed++;
+      addScript(packageOf(PARTS[at]) + '.js', retryPlace(at));
+    }
+  }
+  // A loader that did not load is added again a moment later (its bytes are kept).
+  function retryPlace(at) {
+    return function () {
+      setTimeout(function () { addScript(packageOf(PARTS[at]) + '.js', retryPlace(at)); }, 2000);
+    };
   }
 
   // ---- offline: the service worker keeps this version of the game ------------

@@ -22,3 +22,5 @@ node --test tests/web/offline.test.mjs
 # On its own too: the load test times the cold start over a slowed link and CPU.
 node --test tests/web/load.test.mjs
 node --test tests/web/scenes.test.mjs
+# The start's figures over slowed links (and each file fetched once a visit).
+node --test tests/web/start.test.mjs
