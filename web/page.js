@@ -326,42 +326,48 @@
   }
   // The content after the menu's share comes in parts, in the order play needs
   // them (the build names them: the ball choice's, the first level's, the
-  // later levels'), fetched one after another as soon as the game's code is in,
-  // each put in place once the game runs and it is here: its loader
-  // (ballworks.PART.data.js) takes the bytes fetched here. A failed download
-  // is tried again, less and less often, while the game plays on (a scene
-  // change that needs it waits); without fetch each loader asks for its own.
+  // later levels'), fetched as soon as the game's code is in: the first two
+  // together (the ball choice's is small: the first level's need not wait a
+  // round trip for it), each later one once the one before is here, so it has
+  // the link to itself. Each is put in place once the game runs and it is
+  // here: its loader (ballworks.PART.data.js) takes the bytes fetched here. A
+  // failed download is tried again, less and less often, while the game plays
+  // on (a scene change that needs it waits); without fetch each loader asks
+  // for its own.
   var PARTS = [];
   try { PARTS = JSON.parse((script && script.getAttribute('data-parts')) || '[]'); } catch (e) { PARTS = []; }
-  var running = false, partData = {}, fetched = 0, placed = 0;
+  var running = false, partData = {}, arrived = [], asked = 0;
   function packageOf(part) { return 'ballworks.' + part + '.data'; }
-  function fetchRest(attempt) {
-    attempt = attempt || 0;
-    if (fetched >= PARTS.length) return;
-    if (!window.fetch) { fetched = PARTS.length; placeRest(); return; }
+  function fetchRest() {
+    if (!window.fetch) { arrived = PARTS.map(function () { return true; }); placeRest(); return; }
+    for (; asked < PARTS.length && (asked < 2 || arrived[asked - 1]); asked++) fetchPart(asked, 0);
+  }
+  function fetchPart(at, attempt) {
     var get = function (name) {
       return fetch(file(name), { credentials: 'same-origin' }).then(function (r) {
         if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
         return r;
       });
     };
-    var name = packageOf(PARTS[fetched]);
+    var name = packageOf(PARTS[at]);
     // The loader's own script too, into the cache for when the game runs.
     Promise.all([get(name).then(function (r) { return r.arrayBuffer(); }), get(name + '.js')])
       .then(function (got) {
         partData[file(name)] = got[0];
-        fetched++;
+        arrived[at] = true;
         placeRest();
         fetchRest();
       }, function (err) {
         console.warn('the rest of the game: ' + err + '; trying again');
-        setTimeout(function () { fetchRest(attempt + 1); }, Math.min(10000, 1000 * Math.pow(2, attempt)));
+        setTimeout(function () { fetchPart(at, attempt + 1); }, Math.min(10000, 1000 * Math.pow(2, attempt)));
       });
   }
+  var placed = [];
   function placeRest() {
     if (!running) return;
-    while (placed < fetched) {
-      var at = placed++;
+    for (var at = 0; at < PARTS.length; at++) {
+      if (!arrived[at] || placed[at]) continue;
+      placed[at] = true;
       addScript(packageOf(PARTS[at]) + '.js', retryPlace(at));
     }
   }
