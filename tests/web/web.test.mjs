@@ -183,6 +183,21 @@ test('the game is served compressed; quitting leaves a way back', async () => {
   }
 });
 
+// The address is the game's command line: a colour it does not have is said
+// on the page, and no game starts in the wrong one.
+test('an address asking for a colour the game has not is said on the page', async () => {
+  const browser = await launchChromium();
+  try {
+    const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
+    await page.goto(`${server.url}?colour=blue`);
+    await page.waitForSelector('#loading.failed', { timeout: 10000 });
+    assert.match(await page.textContent('#loading-note'), /colour .blue.: the colours are R, G, W and WR/);
+    assert.equal(await page.evaluate(() => !!(window.Module && Module.calledRun)), false, 'the game started');
+  } finally {
+    await browser.close();
+  }
+});
+
 test('the mouse is the pointer on a desktop', async () => {
   const { page, problems, close } = await open({ viewport: { width: 1280, height: 720 } });
   try {
