@@ -157,6 +157,32 @@ TEST(LaterContent, ReadyScenesGoAtOnceAndEverythingGoesOnceAllIsHere) {
     EXPECT_EQ(native.FilesOnTheirWay(), 0u);
 }
 
+// The rest in parts: a scene whose needs later.json lists goes once those are
+// here, whatever else is still on its way; one it lists nothing for waits for all.
+TEST(LaterContent, AScenesOwnNeedsAreAllItWaitsFor) {
+    struct Case {
+        const char* needs;
+        const char* arrived;  // "", "blue" or "beep"
+        bool startGoes, secondGoes;
+    } cases[] = {
+        {R"({"start": ["sprites/blue.png"]})", "", false, false},
+        {R"({"start": ["sprites/blue.png"]})", "blue", true, false},
+        {R"({"start": ["sprites/blue.png"]})", "beep", false, false},
+        {R"({"start": ["sprites/blue.png"], "second": []})", "", false, true},
+        {R"({"start": ["sprites/blue.png", "sounds/beep.wav"]})", "blue", false, false},
+    };
+    for (const Case& c : cases) {
+        PartlyHere tree(std::string(R"({"needs": )") + c.needs +
+                        R"(, "files": {"sprites/blue.png": {"width": 16, "height": 16}, "sounds/beep.wav": {"length": 0.1}}})");
+        if (std::string(c.arrived) == "blue") tree.Arrive("sprites/blue.png");
+        if (std::string(c.arrived) == "beep") tree.Arrive("sounds/beep.wav");
+        Assets assets(tree.dir());
+        EXPECT_TRUE(assets.laterErrors().empty()) << c.needs;
+        EXPECT_EQ(assets.SceneArrived("start"), c.startGoes) << c.needs << " arrived " << c.arrived;
+        EXPECT_EQ(assets.SceneArrived("second"), c.secondGoes) << c.needs << " arrived " << c.arrived;
+    }
+}
+
 TEST(LaterContent, ABrokenLaterJsonIsNamedWithItsEntry) {
     struct Case {
         const char* text;
@@ -166,6 +192,9 @@ TEST(LaterContent, ABrokenLaterJsonIsNamedWithItsEntry) {
         {"[1, 2]", "", "not a JSON object"},
         {"{\"ready\": \"second\"}", "ready", "not a list of scene names"},
         {"{\"files\": []}", "files", "not an object of files by path"},
+        {"{\"needs\": [\"start\"]}", "needs", "not an object of file lists by scene name"},
+        {"{\"needs\": {\"start\": \"sprites/blue.png\"}}", "needs/start", "not a list of file paths"},
+        {"{\"needs\": {\"start\": [\"sprites/red.png\"]}}", "needs/start", "is not on its way"},
         {"{\"files\": {\"sprites/blue.png\": {\"width\": 0, \"height\": 16}}}", "files/sprites/blue.png", "\"width\""},
         {"{\"files\": {\"sprites/blue.png\": {\"width\": 16}}}", "files/sprites/blue.png", "\"height\""},
         {"{\"files\": {\"sounds/beep.wav\": {\"length\": -1}}}", "files/sounds/beep.wav", "\"length\""},

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
@@ -195,21 +196,49 @@ TEST(PngCompose, TheGamesOwnFamiliesComeBackAsDrawnFromTheBrowsersSplit) {
     ASSERT_TRUE(later.is_object() && later.contains("composed") && later["composed"].is_object());
     const auto& composed = later["composed"];
     EXPECT_GE(composed.size(), 15u);  // the level 4 pieces alone are 10 of them
+    // The parts after the menu's share, in the order the page fetches them.
+    const char* parts[] = {"choice", "first", "rest"};
+    auto partOf = [&](const std::string& path) -> std::string {
+        for (const char* p : parts)
+            if (fs::exists(out / p / path)) return p;
+        return "";
+    };
     size_t whole = 0, shipped = 0;
-    for (auto& [path, parts] : composed.items()) {
-        EXPECT_FALSE(fs::exists(out / "rest" / path)) << path << " is shipped whole";
+    for (auto& [path, from] : composed.items()) {
+        EXPECT_EQ(partOf(path), "") << path << " is shipped whole";
         EXPECT_TRUE(later["files"].contains(path)) << path << " is not among the files on their way";
         whole += fs::file_size(fs::path(BW_CONTENT_OUT) / path);
-        shipped += fs::file_size(out / "rest" / parts["palette"].get<std::string>());
+        const std::string palette = from["palette"].get<std::string>(), part = partOf(palette);
+        ASSERT_NE(part, "") << palette << " is in no part";
+        shipped += fs::file_size(out / part / palette);
+        // Its family's picture comes in the same part or an earlier one.
+        const std::string base = partOf(from["from"].get<std::string>());
+        auto order = [&](const std::string& p) { return std::find(std::begin(parts), std::end(parts), p) - std::begin(parts); };
+        EXPECT_TRUE(base != "" && order(base) <= order(part)) << path << ": its family's picture comes in " << base << ", it in " << part;
     }
     EXPECT_LT(shipped * 5, whole);
 
-    // The rest arrives: every member is put together, byte for byte as drawn.
-    fs::copy(out / "rest", out / "menu", fs::copy_options::recursive | fs::copy_options::skip_existing);
+    // The parts arrive in turn: the ball choice goes with the first, the first
+    // level with the second, while later levels wait for the last.
+    auto arrive = [&](const char* part) {
+        fs::copy(out / part, out / "menu", fs::copy_options::recursive | fs::copy_options::skip_existing);
+    };
     Assets assets((out / "menu").string());
     EXPECT_TRUE(assets.laterErrors().empty());
+    EXPECT_FALSE(assets.SceneArrived("ball_choice"));
+    arrive("choice");
+    EXPECT_TRUE(assets.SceneArrived("ball_choice"));
+    EXPECT_FALSE(assets.SceneArrived("level1"));
+    arrive("first");
+    EXPECT_TRUE(assets.SceneArrived("level1"));
+    EXPECT_FALSE(assets.SceneArrived("level2"));
+    EXPECT_FALSE(assets.SceneArrived("car"));
+    EXPECT_GT(assets.FilesOnTheirWay(), 0u);
+    // The rest arrives: every member is put together, byte for byte as drawn.
+    arrive("rest");
+    EXPECT_TRUE(assets.SceneArrived("car"));
     EXPECT_EQ(assets.FilesOnTheirWay(), 0u);
-    for (auto& [path, parts] : composed.items())
+    for (auto& [path, from] : composed.items())
         EXPECT_EQ(Bytes((out / "menu" / path).string()), Bytes(std::string(BW_CONTENT_OUT) + "/" + path)) << path;
     fs::remove_all(out);
 }

@@ -4,7 +4,8 @@
     web_offline.py SITE_DIR SW_TEMPLATE
 
 Every file of SITE_DIR (but the gzipped copies, hidden files, the worker
-itself and the launcher's large icons) is listed for the worker to cache, and
+itself and the launcher's large icons) is listed for the worker to cache, the
+page as "./" (the address it is opened at: one copy, one download), and
 the version is a hash of them all: any change to the game, its content or its
 page makes a new version, which the browser installs on the next visit. The
 512-pixel icons are for installing the game on a home screen, which the
@@ -36,7 +37,7 @@ def main(argv):
     with open(template, encoding="utf-8") as f:
         text = f.read()
     text = text.replace("@BW_VERSION@", digest.hexdigest()[:16])
-    text = text.replace("@BW_FILES@", json.dumps(["./"] + names))
+    text = text.replace("@BW_FILES@", json.dumps(["./"] + [n for n in names if n != "index.html"]))
     out = os.path.join(site, "sw.js")
     tmp = out + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:

@@ -3,8 +3,9 @@
 
     web_site.py PARTS_DIR SITE_DIR
 
-The game (ballworks.js, .wasm), its two content packages (ballworks.data(.js):
-the menu's share; ballworks.rest.data(.js): the rest) and the page's script
+The game (ballworks.js, .wasm), its content packages (ballworks.data(.js):
+the menu's share; ballworks.choice, .first and .rest.data(.js): the parts
+after it, in the order play needs them) and the page's script
 and style get names with a hash of their bytes (ballworks.1a2b3c4d5e.wasm),
 so a browser may keep them for good: a changed file is a new name.
 index.html, manifest.json (and the icons and sw.js written after this) keep
@@ -25,8 +26,10 @@ import subprocess
 import sys
 import tempfile
 
-HASHED = ["ballworks.wasm", "ballworks.js", "ballworks.data", "ballworks.data.js",
-          "ballworks.rest.data", "ballworks.rest.data.js", "page.js", "page.css"]
+# The content's parts after the menu's share, in the order the page fetches them.
+PARTS = ["choice", "first", "rest"]
+HASHED = (["ballworks.wasm", "ballworks.js", "ballworks.data", "ballworks.data.js"] +
+          [f for p in PARTS for f in ("ballworks.%s.data" % p, "ballworks.%s.data.js" % p)] + ["page.js", "page.css"])
 PLAIN = ["index.html", "manifest.json"]
 # A hashed name: ten hex digits before the last extension.
 ZOPFLI = shutil.which("zopfli")
@@ -98,7 +101,8 @@ def main(argv):
         sys.exit("web_site.py: %s/index.html has no </head>" % parts)
     page = page.replace("</head>", hints + "</head>", 1)
     table = json.dumps(names, sort_keys=True)
-    page = page.replace('data-files="{}"', 'data-files="%s"' % html.escape(table))
+    page = page.replace('data-files="{}"', 'data-files="%s" data-parts="%s"'
+                        % (html.escape(table), html.escape(json.dumps(PARTS))))
     write_with_gzip(site, "index.html", page.encode("utf-8"))
     for name in PLAIN[1:]:
         with open(os.path.join(parts, name), "rb") as f:

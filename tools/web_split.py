@@ -7,19 +7,28 @@ OUT_DIR/menu gets what the main menu needs to be tappable: every data file
 (scenes, templates, animations, demo scripts, build.json, sprites.json: small)
 and the pictures and sounds the first scene of the build list reaches through
 its objects, templates and animations, with the banner's house ads (the banner
-shows on the menu half a second in). OUT_DIR/rest gets every other picture and
-sound; the page fetches it while the menu plays.
+shows on the menu half a second in). The other pictures and sounds come in
+parts, in the order play needs them, fetched one after the other while the
+menu plays (the page takes them in the order of PARTS):
 
-OUT_DIR/menu/later.json names each file of the rest with what the game reads
-from its header (a picture's size, a sound's length), so the start-up content
-check finds them, and lists the scenes that can play before the rest is here
-(the first one); any other scene waits for the rest. It gives the same facts
-of the menu's own pictures and sounds ("here"), which spares the phone
-opening each of them at start-up.
+  OUT_DIR/choice  what the second scene (the ball choice) reaches,
+  OUT_DIR/first   what the third (the first level) reaches, and what no scene
+                  reaches (what the game's code names: the hint hands, the
+                  stars, the house ads, the level badges...), which any level
+                  may show,
+  OUT_DIR/rest    what the later levels reach, and the full-screen house ads.
+
+OUT_DIR/menu/later.json names each file still to come with what the game
+reads from its header (a picture's size, a sound's length), so the start-up
+content check finds them, lists the scenes that can play before any of it is
+here (the first one), and for each other scene the files on their way it may
+need ("needs"): it waits for those only. It gives the same facts of the
+menu's own pictures and sounds ("here"), which spares the phone opening each
+of them at start-up.
 
 Colour families (tools/png_family.py: ball_R, ball_G, ... drawn as one index
-image with a palette each) go in the rest as one whole picture, the family's
-base, and each other member as its palette only, sprites/NAME.pal (its PLTE
+image with a palette each) come as one whole picture, the family's base (in
+the earliest part any of them is in), and each other member as its palette only, sprites/NAME.pal (its PLTE
 and tRNS chunks as they stand in its file). later.json's "composed" names each
 such picture with the two files it is put together from; the game puts it
 together when they arrive (src/platform/core/png_compose.*), and "files" gives
@@ -29,6 +38,7 @@ its size as for any other.
 import gzip
 import json
 import os
+import re
 import shutil
 import struct
 import sys
@@ -40,6 +50,12 @@ DATA_DIRS = ("scenes", "templates", "animations", "demo")
 # Pictures the game's code names rather than the scenes: the banner's house
 # ads (ad_banner_1, ad_banner_2, ...) are on screen from the menu on.
 MENU_PREFIXES = ("ad_banner",)
+# The full-screen house ads: shown as a player leaves a screen once one has
+# loaded, drawn once their picture is here. They come last, with the later
+# levels, so the first level's part stays small, and no scene waits for them.
+LAST_PREFIXES = ("ad_full",)
+# The parts after the menu's share, in the order the page fetches them.
+PARTS = ("choice", "first", "rest")
 
 
 def fail(message):
@@ -214,10 +230,33 @@ def main(argv):
     menu_media |= {m for m in media if os.path.basename(m).startswith(MENU_PREFIXES)}
     rest_media = [m for m in media if m not in menu_media]
 
-    menu_root, rest_root = os.path.join(out, "menu"), os.path.join(out, "rest")
-    for root in (menu_root, rest_root):
+    # Each picture and sound in the part of the first scene that reaches it.
+    # What no scene reaches, the game's code names: a level's own by its
+    # number ("l4_knife", "level_badge_4": the fourth level's), the rest (the
+    # hint hands, the stars, the house ads) any level may show.
+    reached = {s: set(r) for s, r in ((s, reach(content, s)) for s in scenes)}
+    by_code = set()
+    for m in rest_media:
+        if any(m in r for r in reached.values()):
+            continue
+        number = re.match(r"(?:l|level_badge_)(\d+)_?", os.path.basename(m))
+        index = int(number.group(1)) + 1 if number else -1
+        if 2 <= index < len(scenes):
+            reached[scenes[index]].add(m)
+        elif not os.path.basename(m).startswith(LAST_PREFIXES):
+            by_code.add(m)
+    def part_of(m):
+        for i, s in enumerate(scenes[1:], 1):
+            if m in reached[s]:
+                return PARTS[min(i - 1, len(PARTS) - 1)]
+        return "first" if m in by_code else PARTS[-1]
+    part = {m: part_of(m) for m in rest_media}
+
+    roots = {name: os.path.join(out, name) for name in ("menu",) + PARTS}
+    for root in roots.values():
         shutil.rmtree(root, ignore_errors=True)
         os.makedirs(root)
+    menu_root = roots["menu"]
     for d in DATA_DIRS:
         if os.path.isdir(os.path.join(content, d)):
             shutil.copytree(os.path.join(content, d), os.path.join(menu_root, d),
@@ -227,22 +266,37 @@ def main(argv):
             place(content, f, menu_root)
     for m in sorted(menu_media):
         place(content, m, menu_root)
-    # Only the rest's own pictures make families: the menu's share has no
-    # step that puts pictures together.
+    # Only the later parts' pictures make families: the menu's share has no
+    # step that puts pictures together. A family's base comes in the earliest
+    # part any of its members is in.
     composed = families(content, [m for m in rest_media if m.endswith(".png")])
-    shipped = []
+    for m, base in composed.items():
+        if PARTS.index(part[m]) < PARTS.index(part[base]):
+            part[base] = part[m]
+    shipped = {name: [] for name in PARTS}
     for m in rest_media:
+        root = roots[part[m]]
         if m in composed:
-            dest = os.path.join(rest_root, palette_name(m))
+            dest = os.path.join(root, palette_name(m))
             os.makedirs(os.path.dirname(dest), exist_ok=True)
             with open(dest, "wb") as f:
                 f.write(png_family.palette_chunks(read(os.path.join(content, m))))
-            shipped.append(palette_name(m))
+            shipped[part[m]].append(palette_name(m))
         else:
-            place(content, m, rest_root)
-            shipped.append(m)
+            place(content, m, root)
+            shipped[part[m]].append(m)
+    for name in PARTS:
+        if not shipped[name]:
+            fail("%s: the part %s would be empty" % (content, name))
+    coming = set(rest_media)
+    # What each scene but the first may need of what is still to come: what it
+    # reaches, and what the game's code names (on the levels, not the ball choice).
+    needs = {}
+    for i, s in enumerate(scenes[1:], 1):
+        own = (reached[s] | (by_code if i >= 2 else set())) & coming
+        needs[s] = sorted(own)
     later = {"ready": [first], "files": {m: header_facts(content, m) for m in rest_media},
-             "here": {m: header_facts(content, m) for m in sorted(menu_media)}}
+             "here": {m: header_facts(content, m) for m in sorted(menu_media)}, "needs": needs}
     if composed:
         later["composed"] = {m: {"from": base, "palette": palette_name(m)} for m, base in sorted(composed.items())}
     with open(os.path.join(menu_root, "later.json"), "w", encoding="utf-8") as f:
@@ -255,12 +309,14 @@ def main(argv):
     n, size = figures(menu_root, sorted(menu_media))
     print("web: the menu's share: %d pictures and sounds, %d bytes gzipped (%s)"
           % (n, size, ", ".join(os.path.basename(m) for m in sorted(menu_media))))
-    n, size = figures(rest_root, shipped)
-    print("web: the rest: %d pictures and sounds, %d bytes gzipped" % (n, size))
+    for name in PARTS:
+        n, size = figures(roots[name], shipped[name])
+        print("web: the part %s: %d pictures and sounds, %d bytes gzipped" % (name, n, size))
     if composed:
-        n, size = figures(rest_root, [palette_name(m) for m in composed])
+        pal = [palette_name(m) for m in composed]
+        size = sum(gz_size(os.path.join(roots[part[m]], palette_name(m))) for m in composed)
         print("web: of them %d pictures as their palettes (%d bytes gzipped), put together in the browser"
-              % (n, size))
+              % (len(pal), size))
 
 
 if __name__ == "__main__":

@@ -43,6 +43,21 @@
   var width = Math.max(1, Math.round(box.width || window.innerWidth));
   var height = Math.max(1, Math.round(box.height || window.innerHeight));
 
+  // The address's options: ?autoplay starts the attract mode (the game plays
+  // itself), ?colour=R|G|W|WR in that colour (the attract mode too). They are
+  // the game's own command-line options, and checked as those are.
+  var COLOURS = ['R', 'G', 'W', 'WR'];
+  var query = new URLSearchParams(location.search);
+  var args = ['--content', '/content', '--window', width + 'x' + height];
+  var colour = query.has('colour') ? query.get('colour') : query.get('color');
+  var badAddress = null;
+  if (colour !== null && COLOURS.indexOf(colour) < 0) {
+    badAddress = 'The address asks for the colour \u201c' + colour.slice(0, 20) + '\u201d: the colours are R, G, W and WR.';
+  } else if (query.has('autoplay') || colour !== null) {
+    args.push('--autoplay');
+    if (colour !== null) args.push('--colour', colour);
+  }
+
   var Module = {
     canvas: canvas,
     // The game and its content packages ask for each other by plain name.
@@ -51,12 +66,12 @@
     // game's code and first package are in), put in place once the game runs.
     postRun: [function () { running = true; placeRest(); }],
     getPreloadedPackage: function (name) {
-      if (name !== file('ballworks.rest.data') || !restData) return null;
-      var data = restData;
-      restData = null;
+      var data = partData[name];
+      if (!data) return null;
+      delete partData[name];
       return data;
     },
-    arguments: ['--content', '/content', '--window', width + 'x' + height],
+    arguments: args,
     noInitialRun: false,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
@@ -268,6 +283,20 @@
     syncPause();
   }, 50);
 
+  // ---- the canvas follows its box, and the game's drawing size with it ------
+  // SDL follows the window's resize events; the canvas's box also changes
+  // without one (safe-area insets that change as the phone turns and a notch
+  // comes to a side, a bar of the browser's coming or going). A change that SDL
+  // has not followed is handed to it as a resize: the canvas takes its new
+  // size before the frame is shown, and the game draws at it from the next.
+  if (window.ResizeObserver) {
+    new ResizeObserver(function () {
+      var r = canvas.getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
+      if (Math.abs(canvas.width - r.width * ratio) < 1 && Math.abs(canvas.height - r.height * ratio) < 1) return;
+      if (Module.calledRun) window.dispatchEvent(new Event('resize'));
+    }).observe(canvas);
+  }
+
   // ---- "Report a problem": the session's recording as a file ----------------
   function saveRecording() {
     var text = api.recording();
@@ -292,40 +321,66 @@
     document.body.appendChild(el);
   }
   function loadGame() {
+    if (badAddress) {
+      console.warn('ballworks: ' + badAddress);
+      fail(badAddress);
+      return;
+    }
     addScript('ballworks.data.js', function () { fail('Could not load the game. Check the connection and reload.'); });
     addScript('ballworks.js', function () { fail('Could not load the game. Check the connection and reload.'); });
   }
-  // Its loader (ballworks.rest.data.js) takes the bytes fetched here. A failed
-  // download is tried again, less and less often, while the game plays on
-  // (a scene change waits for it); without fetch the loader asks for them itself.
-  var running = false, restData = null, restFetched = false, restPlaced = false;
-  function fetchRest(attempt) {
-    attempt = attempt || 0;
-    if (!window.fetch) { restFetched = true; placeRest(); return; }
+  // The content after the menu's share comes in parts, in the order play needs
+  // them (the build names them: the ball choice's, the first level's, the
+  // later levels'), fetched as soon as the game's code is in: the first two
+  // together (the ball choice's is small: the first level's need not wait a
+  // round trip for it), each later one once the one before is here, so it has
+  // the link to itself. Each is put in place once the game runs and it is
+  // here: its loader (ballworks.PART.data.js) takes the bytes fetched here. A
+  // failed download is tried again, less and less often, while the game plays
+  // on (a scene change that needs it waits); without fetch each loader asks
+  // for its own.
+  var PARTS = [];
+  try { PARTS = JSON.parse((script && script.getAttribute('data-parts')) || '[]'); } catch (e) { PARTS = []; }
+  var running = false, partData = {}, arrived = [], asked = 0;
+  function packageOf(part) { return 'ballworks.' + part + '.data'; }
+  function fetchRest() {
+    if (!window.fetch) { arrived = PARTS.map(function () { return true; }); placeRest(); return; }
+    for (; asked < PARTS.length && (asked < 2 || arrived[asked - 1]); asked++) fetchPart(asked, 0);
+  }
+  function fetchPart(at, attempt) {
     var get = function (name) {
       return fetch(file(name), { credentials: 'same-origin' }).then(function (r) {
         if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
         return r;
       });
     };
+    var name = packageOf(PARTS[at]);
     // The loader's own script too, into the cache for when the game runs.
-    Promise.all([get('ballworks.rest.data').then(function (r) { return r.arrayBuffer(); }), get('ballworks.rest.data.js')])
+    Promise.all([get(name).then(function (r) { return r.arrayBuffer(); }), get(name + '.js')])
       .then(function (got) {
-        restData = got[0];
-        restFetched = true;
+        partData[file(name)] = got[0];
+        arrived[at] = true;
         placeRest();
+        fetchRest();
       }, function (err) {
         console.warn('the rest of the game: ' + err + '; trying again');
-        setTimeout(function () { fetchRest(attempt + 1); }, Math.min(10000, 1000 * Math.pow(2, attempt)));
+        setTimeout(function () { fetchPart(at, attempt + 1); }, Math.min(10000, 1000 * Math.pow(2, attempt)));
       });
   }
+  var placed = [];
   function placeRest() {
-    if (restPlaced || !running || !restFetched) return;
-    restPlaced = true;
-    addScript('ballworks.rest.data.js', function () {
-      restPlaced = false;
-      setTimeout(placeRest, 2000);
-    });
+    if (!running) return;
+    for (var at = 0; at < PARTS.length; at++) {
+      if (!arrived[at] || placed[at]) continue;
+      placed[at] = true;
+      addScript(packageOf(PARTS[at]) + '.js', retryPlace(at));
+    }
+  }
+  // A loader that did not load is added again a moment later (its bytes are kept).
+  function retryPlace(at) {
+    return function () {
+      setTimeout(function () { addScript(packageOf(PARTS[at]) + '.js', retryPlace(at)); }, 2000);
+    };
   }
 
   // ---- offline: the service worker keeps this version of the game ------------

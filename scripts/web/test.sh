@@ -24,3 +24,5 @@ node --test tests/web/load.test.mjs
 node --test tests/web/scenes.test.mjs
 # The mix as the speaker is given it, through a whole attract run.
 node --test tests/web/mix.test.mjs
+# The start's figures over slowed links (and each file fetched once a visit).
+node --test tests/web/start.test.mjs

@@ -1,9 +1,10 @@
 // The whole game in the browser in the white and the white-and-red colours:
-// the game plays itself (its attract mode) from the main menu through the car
-// level on a phone-sized touch screen. Most pictures in those colours come in
-// the download as their palettes only and are put together when the rest of
-// the content arrives; the run must reach the end with nothing in the console
-// but the game's own notes, and every file on its way must have arrived.
+// the game plays itself (its attract mode, started by the address's
+// ?colour=W) from the main menu through the car level on a phone-sized touch
+// screen. Most pictures in those colours come in the download as their
+// palettes only and are put together when the rest of the content arrives;
+// the run must reach the end with nothing in the console but the game's own
+// notes, and every file on its way must have arrived.
 // Screenshots of levels 1, 4 and 7 and the car level go to BW_WEB_SHOTS.
 //
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default
@@ -17,21 +18,6 @@ import { site, serveBuild, launchChromium } from './harness.mjs';
 const shots = resolve(process.env.BW_WEB_SHOTS || join(site, '..', 'web-test'));
 const phone = { width: 844, height: 390 };
 const shotScenes = { level1: 'level1', level4: 'level4', level7: 'level7', car: 'car' };
-
-// Installed before the page's own scripts: the game starts in its attract
-// mode in the colour given.
-function attract(colour) {
-  let game;
-  Object.defineProperty(window, 'Module', {
-    configurable: true,
-    get: () => game,
-    set: (m) => {
-      if (m && Array.isArray(m.arguments) && !m.arguments.includes('--autoplay'))
-        m.arguments.push('--autoplay', '--colour', colour);
-      game = m;
-    },
-  });
-}
 
 let server;
 const browsers = [];
@@ -52,7 +38,7 @@ describe('colours', { concurrency: true }, () => {
   for (const colour of ['W', 'WR']) {
     test(`the game plays through in the browser in colour ${colour}, with no error in the console`,
       { timeout: 600000 }, async () => {
-        const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
+        const browser = await launchChromium();
         browsers.push(browser);
         const page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
         const problems = [];
@@ -63,8 +49,8 @@ describe('colours', { concurrency: true }, () => {
           if (m) finished.push(m[2]);
           else if (type === 'error' || type === 'warning' || type === 'assert') problems.push(`${type}: ${text}`);
         });
-        await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(${attract.toString()})(${JSON.stringify(colour)});` });
-        await page.goto(server.url);
+        // The address starts the attract mode in the colour given.
+        await page.goto(`${server.url}?colour=${colour}`);
         await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
           { timeout: 60000, what: 'the first frame' });
 

@@ -17,12 +17,13 @@ export const site = resolve(process.env.BW_WEB_SITE || join(root, 'build-web', '
 export const browserPath = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // Serves `dir` (on `port`, or a free one); resolves to { url, port, stop },
-// where stop() resolves once the server has gone.
-export async function serveSite(dir, { port = 0, quiet = false } = {}) {
+// where stop() resolves once the server has gone. `log`: a file the server
+// writes a line to for each request ("GET /path 200 BYTES CACHE-CONTROL").
+export async function serveSite(dir, { port = 0, quiet = false, log = null } = {}) {
   const work = mkdtempSync(join(tmpdir(), 'bw-serve-port-'));
   const portFile = join(work, 'port');
   const server = spawn('python3', [join(root, 'scripts', 'web', 'serve.py'), dir,
-    '--host', '127.0.0.1', '--port', String(port), '--port-file', portFile],
+    '--host', '127.0.0.1', '--port', String(port), '--port-file', portFile, ...(log ? ['--log', log] : [])],
   { stdio: ['ignore', 'ignore', quiet ? 'ignore' : 'inherit'] });
   let exited = false;
   const stopped = new Promise((r) => server.on('exit', () => { exited = true; r(); }));
@@ -46,3 +47,67 @@ export function launchChromium(args = []) {
   if (process.getuid && process.getuid() === 0) all.push('--no-sandbox');
   return launch({ executablePath: browserPath, args: all });
 }
+
+// A phone held sideways (CSS pixels, at twice the density), and its links:
+// "mid 4G" (150 ms, 9 Mbit/s down) and "slow 4G" (400 ms, 1.6 Mbit/s down).
+export const phone = { width: 844, height: 390 };
+export const phoneScreen = { viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+export const mid4g = { offline: false, latency: 150, downloadThroughput: 1125000, uploadThroughput: 375000 };
+export const slow4g = { offline: false, latency: 400, downloadThroughput: 200000, uploadThroughput: 93750 };
+
+// Installed before the page's own scripts (Page.addScriptToEvaluateOnNewDocument):
+// keeps every task of the page's thread over 50 ms and the first contentful
+// paint, and the moment the menu's Play button is on screen in a frame the game
+// has run (the first moment a tap on it counts: the menu has no intro).
+export const WATCH_START = `(() => {
+  const start = window.bwStart = { longTasks: [], fcp: null, tappable: null };
+  try {
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) start.longTasks.push([e.startTime, e.duration]);
+    }).observe({ type: 'longtask', buffered: true });
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) if (e.name === 'first-contentful-paint') start.fcp = e.startTime;
+    }).observe({ type: 'paint', buffered: true });
+  } catch (e) { start.unsupported = String(e); }
+  const seen = () => {
+    const b = window.Ballworks;
+    if (b && b.firstFrameMs !== null && b.uiRect('PlayButton')) { start.tappable = performance.now(); return; }
+    requestAnimationFrame(seen);
+  };
+  requestAnimationFrame(seen);
+})();`;
+
+// Total blocking time between two moments (ms, the page's clock), as Lighthouse
+// counts it: of each task on the page's thread, what it took over 50 ms, within
+// the window; and the longest task there.
+export function blocking(longTasks, from, to) {
+  let total = 0, longest = 0;
+  for (const [at, ms] of longTasks) {
+    const a = Math.max(at, from), b = Math.min(at + ms, to);
+    if (b <= a) continue;
+    longest = Math.max(longest, ms);
+    // The part of the task over its first 50 ms, clipped to the window.
+    const blockedFrom = Math.max(at + 50, a);
+    if (b > blockedFrom) total += b - blockedFrom;
+  }
+  return { total, longest };
+}
+
+export const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length ? (s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
+};
+
+// A figure against its goal, the way every browser test prints one: timings
+// are shown, never failed on, for the machine may be slow or busy. `atLeast`:
+// the goal is a least value (a frame rate), not a most.
+export function figure(what, value, goal, { unit = 'ms', atLeast = false } = {}) {
+  const met = atLeast ? value >= goal : value <= goal;
+  const shown = (v) => (unit === 'ms' ? `${Math.round(v)} ms` : `${v.toFixed(1)} ${unit}`);
+  console.log(`web: ${what}: ${shown(value)} (goal ${atLeast ? 'at least' : 'at most'} ${shown(goal)}): goal ${met ? 'met' : 'not met'}`);
+  return met;
+}
+
+// Console lines no run may show: the browser refusing to start the sound
+// (a context made before any gesture on the page).
+export const AUDIO_REFUSED = /AudioContext was not allowed to start/;

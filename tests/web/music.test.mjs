@@ -6,7 +6,7 @@
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default /usr/bin/chromium).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { site, serveBuild, launchChromium } from './harness.mjs';
+import { serveBuild, launchChromium, AUDIO_REFUSED } from './harness.mjs';
 
 let server;
 
@@ -56,6 +56,7 @@ for (const when of ['on the menu', 'while loading']) {
       const page = await browser.newPage({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
       const problems = [];
       page.on('pageerror', (e) => problems.push(String(e)));
+      page.on('console', (m) => { if (AUDIO_REFUSED.test(m.text)) problems.push(m.text); });
       await page.send('Emulation.setCPUThrottlingRate', { rate: 4 });
       await page.send('Page.addScriptToEvaluateOnNewDocument', { source: LISTEN });
       await page.goto(server.url, { timeout: 60000 });
@@ -69,8 +70,15 @@ for (const when of ['on the menu', 'while loading']) {
       await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
         { timeout: 60000, what: 'the first frame' });
       assert.equal((await page.evaluate(() => window.Ballworks.state())).globals.isMusic, true);
-      await page.waitForFunction(() => Module.bwAudio && Module.bwAudio.context, null, { timeout: 10000, what: 'the sound' });
-      if (when === 'on the menu') await page.touchscreen.tap(20, 370);
+      if (when === 'on the menu') {
+        // No sound context before a gesture (the browser would refuse it its
+        // start, with a warning), though the game has run frames.
+        await page.waitForFunction(() => window.Ballworks.state().frame >= 10, null, { timeout: 10000, what: 'frames' });
+        assert.equal(await page.evaluate(() => !!Module.bwAudio), false, 'a sound context was made before any gesture');
+        await page.touchscreen.tap(20, 370);
+      }
+      await page.waitForFunction(() => Module.bwAudio && Module.bwAudio.context && Module.bwAudio.bus, null,
+        { timeout: 10000, what: 'the sound' });
       await page.waitForFunction(() => Module.bwAudio.context.state === 'running', null, { timeout: 10000, what: 'sound running' });
       // At the clips' own rate, whoever made the context: no clip is resampled on its own.
       assert.equal(await page.evaluate(() => Module.bwAudio.context.sampleRate), 44100);
@@ -100,10 +108,11 @@ test('the sound bus keeps a sound at its level and holds a loud sum under the ce
     await page.goto(server.url, { timeout: 60000 });
     await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
       { timeout: 60000, what: 'the first frame' });
-    await page.waitForFunction(() => Module.bwAudio && Module.bwAudio.context, null, { timeout: 10000, what: 'the sound' });
     const r = await page.evaluate(() => window.Ballworks.uiRect('MusicButton'));
     assert.ok(r, 'MusicButton is on the main menu');
+    // The tap is the first gesture: it makes the sound context too.
     await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+    await page.waitForFunction(() => Module.bwAudio && Module.bwAudio.bus, null, { timeout: 10000, what: 'the sound' });
     await page.waitForFunction(() => !window.Ballworks.state().globals.isMusic && Module.bwAudio.context.state === 'running',
       null, { timeout: 10000, what: 'the music off, the sound running' });
     await page.waitForTimeout(500);  // the music's fade

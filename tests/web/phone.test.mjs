@@ -52,6 +52,38 @@ test('held upright only the rotate message shows, the game paused behind it; tur
   await page.waitForFunction((f) => window.Ballworks.state().frame > f + 5, frame, { what: 'frames again' });
 });
 
+// A notch that comes to a side as the phone turns changes the safe area, not
+// the window's size: the canvas follows, and the game draws at its new size
+// from the next animation frame on (never stretched).
+test('the canvas and the game follow a change of the safe area that comes without a resize', async () => {
+  for (const [left, right] of [[47, 0], [0, 47], [0, 0]]) {
+    const width = sideways.width - left - right;
+    // Counted in the page, an animation frame at a time: from the first frame
+    // the canvas's box has its new size to the first the game's screen has it.
+    const watching = page.evaluate((w) => new Promise((done) => {
+      const c = document.getElementById('canvas');
+      let boxAt = null, n = 0;
+      const tick = () => {
+        n++;
+        const st = window.Ballworks.state();
+        if (boxAt === null && c.getBoundingClientRect().width === w) boxAt = n;
+        if (boxAt !== null && st.screen[0] === Math.floor(w * 2) && c.width === st.screen[0]) {
+          done({ frames: n - boxAt, screen: st.screen, canvas: [c.width, c.height] });
+          return;
+        }
+        if (n > 600) { done({ frames: null, screen: st.screen, canvas: [c.width, c.height] }); return; }
+        requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    }), width);
+    await page.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, left, bottom: 0, right } });
+    const seen = await watching;
+    assert.ok(seen.frames !== null, `the game kept drawing ${seen.screen} for a canvas ${width} CSS pixels wide`);
+    assert.deepEqual(seen.canvas, [width * 2, sideways.height * 2]);
+    assert.ok(seen.frames <= 1, `the game took ${seen.frames} frames to follow the safe area ${left}/${right}`);
+  }
+});
+
 test('the screen is kept awake while the game asks for it, and the first tap asks for full screen', async (t) => {
   assert.equal((await state()).keepAwake, true, 'the main menu asks for the screen to stay on');
   const hasWakeLock = await page.evaluate(() => 'wakeLock' in navigator);

@@ -1,38 +1,35 @@
-// Scene changes on a slow phone: the game plays itself (its attract mode)
-// through every scene at 844x390 on a touch screen with the CPU slowed 4x,
-// while the page records the time between its animation frames and what
-// becomes of the music. Prints the longest frame at each scene change and
-// holds it to its bound; the music must play on through every change.
-//
-// The goal is 50 ms at a scene change. On this test machine's software GL,
-// shared with other work, the frames that build a level's objects alone take
-// 50 to 100 ms at 4x, so the bound held here is looser; BW_WEB_SCENE_BOUND_MS
-// sets it (BW_WEB_SCENE_BOUND_MS=50 holds the goal itself).
+// Scene changes and every level's frame rate on a slow phone: the game plays
+// itself (its attract mode, started by the address's ?autoplay) through every
+// scene at 844x390 on a touch screen with the CPU slowed 4x, while the page
+// records the time between its animation frames and what becomes of the
+// music. Prints the longest frame at each scene change, and each level's
+// frame rate, its 99th percentile frame and how many frames took over 33 ms,
+// each against its goal (50 ms at a change; 55 frames a second and 33 ms).
+// The timings fail nothing (the machine may be slow or busy; the scene-change
+// bound below catches only a freeze); the music must play on through every
+// change, and the browser must never refuse the sound.
 //
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default
-// /usr/bin/chromium), BW_WEB_SCENE_BOUND_MS (default 250).
+// /usr/bin/chromium), BW_WEB_SCENE_BOUND_MS (default 250: a frame at a scene
+// change over it fails the test).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { site, serveBuild, launchChromium } from './harness.mjs';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { root, serveBuild, launchChromium, phoneScreen, figure, AUDIO_REFUSED } from './harness.mjs';
 
 const bound = Number(process.env.BW_WEB_SCENE_BOUND_MS || 250);
 const GOAL_MS = 50;
-const phone = { width: 844, height: 390 };
+const GOAL_FPS = 55;
+const GOAL_P99_MS = 33;
+// A frame held over one display interval at 60 Hz lasts two: 33.3 ms, which meets the 33 ms goal.
+const P99_LIMIT_MS = 33.4;
 const slowdown = 4;
+const buildList = JSON.parse(readFileSync(join(root, 'content', 'build.json'), 'utf8')).scenes;
 
-// Installed before the page's own scripts: the game is started in its attract
-// mode, every animation frame's interval is kept, and the music's voices are
-// followed.
+// Installed before the page's own scripts: every animation frame's interval
+// is kept, and the music's voices are followed.
 function watch() {
-  let game;
-  Object.defineProperty(window, 'Module', {
-    configurable: true,
-    get: () => game,
-    set: (m) => {
-      if (m && Array.isArray(m.arguments) && !m.arguments.includes('--autoplay')) m.arguments.push('--autoplay');
-      game = m;
-    },
-  });
   const frames = [];
   let last = null;
   const tick = (now) => {
@@ -89,16 +86,22 @@ function watch() {
 }
 
 let server, browser, page;
+const problems = [];
 
 before(async () => {
   server = await serveBuild();
-  // Sound plays without a first touch here: nobody touches the attract mode.
-  browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
-  page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  browser = await launchChromium();
+  page = await browser.newPage(phoneScreen);
+  page.on('pageerror', (e) => problems.push(String(e)));
+  page.on('console', (m) => { if (AUDIO_REFUSED.test(m.text)) problems.push(m.text); });
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(${watch.toString()})();` });
-  await page.goto(server.url);
+  await page.goto(`${server.url}?autoplay`);
   await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
     { timeout: 60000, what: 'the first frame' });
+  // The sound starts with a first gesture on the page, as browsers ask; a key
+  // the game does not use (the attract mode's own input is left alone).
+  await page.keyboard.down('Enter');
+  await page.keyboard.up('Enter');
 });
 
 after(async () => {
@@ -118,10 +121,11 @@ test('frames at every scene change stay short, and the music plays on through th
     const changes = [];
     let scene = (await page.evaluate(() => window.Ballworks.state())).scene;
     const seen = new Set([scene]);
-    const count = (await page.evaluate(() => window.Ballworks.state())).buildList?.length || 10;
+    const last = buildList.length - 1;
     let polledAt = await now();
     const deadline = Date.now() + 480000;
-    while (seen.size < count && Date.now() < deadline) {
+    // Until the last level has been played through and left.
+    while (!changes.some((c) => c.from === last) && Date.now() < deadline) {
       await page.waitForTimeout(100);
       const s = await page.evaluate(() => ({ state: window.Ballworks.state(), at: performance.now() }));
       if (s.state.scene !== scene) {
@@ -142,7 +146,32 @@ test('frames at every scene change stay short, and the music plays on through th
       for (const [t, ms] of frames) if (t >= c.after && t <= c.before + 500) worst = Math.max(worst, ms);
       return { ...c, worst };
     });
-    for (const c of longest) console.log(`web: scene ${c.from} -> ${c.to} (${c.name}): longest frame ${c.worst.toFixed(1)} ms`);
+    for (const c of longest) {
+      console.log(`web: scene ${c.from} -> ${c.to} (${c.name}): longest frame ${c.worst.toFixed(1)} ms: ` +
+        `goal ${c.worst <= GOAL_MS ? 'met' : 'not met'}`);
+    }
+    // Each scene as it plays: from half a second after its change (the change's
+    // own frames are counted above) to the next change.
+    const levels = [];
+    for (let i = 0; i + 1 < changes.length; i++) {
+      const from = changes[i].before + 500, to = changes[i + 1].after;
+      const ms = frames.filter(([t]) => t > from && t <= to).map(([, d]) => d).sort((a, b) => a - b);
+      if (ms.length < 30) continue;
+      const seconds = ms.reduce((a, b) => a + b, 0) / 1000;
+      const p99 = ms[Math.min(ms.length - 1, Math.floor(ms.length * 0.99))];
+      levels.push({ name: changes[i].name, fps: ms.length / seconds, p99, over: ms.filter((d) => d > P99_LIMIT_MS).length, seconds });
+    }
+    for (const l of levels) {
+      const met = l.fps >= GOAL_FPS && l.p99 <= P99_LIMIT_MS;
+      console.log(`web: ${l.name} at ${slowdown}x: ${l.fps.toFixed(1)} frames a second, p99 ${l.p99.toFixed(1)} ms, ` +
+        `${l.over} frames over 33 ms in ${l.seconds.toFixed(0)} s (goal ${GOAL_FPS} a second, p99 ${GOAL_P99_MS} ms): ` +
+        `goal ${met ? 'met' : 'not met'}`);
+    }
+    const slowest = levels.filter((l) => buildList.indexOf(l.name) >= 2).sort((a, b) => a.fps - b.fps)[0];
+    if (slowest) figure(`the slowest level's frame rate (${slowest.name}) at ${slowdown}x`, slowest.fps, GOAL_FPS,
+      { unit: 'frames a second', atLeast: true });
+    const worstP99 = levels.filter((l) => buildList.indexOf(l.name) >= 2).sort((a, b) => b.p99 - a.p99)[0];
+    if (worstP99) figure(`the worst level's p99 frame (${worstP99.name}) at ${slowdown}x`, worstP99.p99, P99_LIMIT_MS);
     const playing = frames.filter(([t]) => t >= changes[0].after).map(([, ms]) => ms).sort((a, b) => a - b);
     const median = playing[Math.floor(playing.length / 2)];
     console.log(`web: frames at ${slowdown}x: ${playing.length}, median ${median.toFixed(1)} ms, longest ${playing.at(-1).toFixed(1)} ms`);
@@ -153,7 +182,8 @@ test('frames at every scene change stay short, and the music plays on through th
       `a tap's sound starts within about ${delay.toFixed(0)} ms`);
     assert.equal(sound.running, 'running', 'the sound runs');
     const worst = Math.max(...longest.map((c) => c.worst));
-    console.log(`web: scene-change goal ${GOAL_MS} ms at ${slowdown}x: ${worst <= GOAL_MS ? 'met' : `not met (${worst.toFixed(1)} ms)`}`);
+    figure(`the longest frame at a scene change at ${slowdown}x`, worst, GOAL_MS);
+    assert.deepEqual(problems, []);
     assert.ok(worst <= bound, `a frame at a scene change took ${worst.toFixed(1)} ms (at most ${bound} ms)`);
     // One music voice plays through the whole run: none is cut, none restarted.
     assert.equal(sound.playing, 1, 'the music plays at the end');

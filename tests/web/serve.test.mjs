@@ -1,7 +1,8 @@
 // The browser build's server (scripts/web/serve.py): files with a hash in their
-// name are kept for good, the rest is revalidated and answered 304 while
-// unchanged, gzip copies go to browsers that take them, and nothing outside
-// the site folder is ever served, whatever the request path.
+// name are kept for good, the icons and the manifest an hour, the rest is
+// revalidated and answered 304 while unchanged, gzip copies go to browsers
+// that take them, and nothing outside the site folder is ever served,
+// whatever the request path.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, mkdirSync, writeFileSync, rmSync, symlinkSync } from 'node:fs';
@@ -23,6 +24,8 @@ before(async () => {
   writeFileSync(join(site, 'index.html'), page);
   writeFileSync(join(site, 'index.html.gz'), gzipSync(page));
   writeFileSync(join(site, 'ballworks.0123456789.wasm'), Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]));
+  writeFileSync(join(site, 'manifest.json'), '{"name": "Ballworks"}');
+  writeFileSync(join(site, 'icon-192.png'), Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]));
   symlinkSync(join(work, 'secret.json'), join(site, 'link.json'));
   server = await serveSite(site, { quiet: true });
   port = server.port;
@@ -50,6 +53,9 @@ test('hashed files are kept for good, the rest asked after; unchanged files answ
   const cases = [
     { path: '/', cache: 'no-cache' },
     { path: '/ballworks.0123456789.wasm', cache: 'public, max-age=31536000, immutable' },
+    // Asked for several times in a visit (the tab, installing, offline play): kept a while.
+    { path: '/manifest.json', cache: 'public, max-age=3600' },
+    { path: '/icon-192.png', cache: 'public, max-age=3600' },
   ];
   for (const c of cases) {
     const first = await get(c.path);
@@ -66,6 +72,14 @@ test('hashed files are kept for good, the rest asked after; unchanged files answ
     }
     assert.equal((await get(c.path, { 'If-None-Match': '"other"' })).status, 200, c.path);
   }
+});
+
+test('the server speaks HTTP/1.1, whose ETags browsers take as validators', async () => {
+  const r = await new Promise((done, reject) => {
+    request({ host: '127.0.0.1', port, path: '/' }, (res) => { res.resume(); res.on('end', () => done(res)); })
+      .on('error', reject).end();
+  });
+  assert.equal(r.httpVersion, '1.1');
 });
 
 test('the gzip copy goes to browsers that take it, under its own ETag', async () => {

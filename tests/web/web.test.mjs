@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { inflateSync } from 'node:zlib';
 import { join, resolve } from 'node:path';
-import { site, serveBuild, launchChromium } from './harness.mjs';
+import { site, serveBuild, launchChromium, AUDIO_REFUSED } from './harness.mjs';
 
 const shots = resolve(process.env.BW_WEB_SHOTS || join(site, '..', 'web-test'));
 const phone = { width: 844, height: 390 };  // a phone held sideways, in CSS pixels
@@ -139,7 +139,10 @@ async function open(contextOptions) {
     const responses = {};
     page.on('pageerror', (e) => problems.push(String(e)));
     // The game's own warnings too: a picture the browser could not make ready, say.
-    page.on('console', (m) => { if (m.type === 'error' || m.text.startsWith('ballworks:')) problems.push(m.text); });
+    // And the browser refusing to start the sound (a context made before any gesture).
+    page.on('console', (m) => {
+      if (m.type === 'error' || m.text.startsWith('ballworks:') || AUDIO_REFUSED.test(m.text)) problems.push(m.text);
+    });
     page.on('response', (r) => { responses[new URL(r.url).pathname] = r.headers; });
     await page.goto(server.url);
     await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null, { timeout: 60000 });
@@ -177,6 +180,21 @@ test('the game is served compressed; quitting leaves a way back', async () => {
     assert.match(await page.textContent('#loading-note'), /Tap to play again/);
   } finally {
     await close();
+  }
+});
+
+// The address is the game's command line: a colour it does not have is said
+// on the page, and no game starts in the wrong one.
+test('an address asking for a colour the game has not is said on the page', async () => {
+  const browser = await launchChromium();
+  try {
+    const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
+    await page.goto(`${server.url}?colour=blue`);
+    await page.waitForSelector('#loading.failed', { timeout: 10000 });
+    assert.match(await page.textContent('#loading-note'), /colour .blue.: the colours are R, G, W and WR/);
+    assert.equal(await page.evaluate(() => !!(window.Module && Module.calledRun)), false, 'the game started');
+  } finally {
+    await browser.close();
   }
 });
 

@@ -161,6 +161,25 @@ void Assets::LoadLater() {
             readyScenes_.push_back(scene.get<std::string>());
         }
     }
+    // "needs": for a scene, the files on their way it may need; it goes once
+    // they are here, whatever else is still to come (the rest arrives in
+    // parts, in the order play needs them).
+    if (doc.contains("needs")) {
+        if (!doc["needs"].is_object()) return fail("needs", "not an object of file lists by scene name");
+        for (auto& item : doc["needs"].items()) {
+            std::vector<std::string> files;
+            bool listed = item.value().is_array();
+            for (auto& f : listed ? item.value() : nlohmann::json::array()) {
+                if (!f.is_string()) listed = false;
+                else files.push_back(f.get<std::string>());
+            }
+            if (!listed) {
+                fail("needs/" + item.key(), "not a list of file paths");
+                continue;
+            }
+            needs_[item.key()] = std::move(files);
+        }
+    }
     // "files": those on their way; "here": the first part's own, whose headers
     // need not be read again on the phone.
     for (const char* section : {"files", "here"}) {
@@ -184,6 +203,10 @@ void Assets::LoadLater() {
             }
         }
     }
+    // A scene's need that is not on its way is no need (it is here).
+    for (auto& [scene, files] : needs_)
+        for (const std::string& f : files)
+            if (!coming_.count(f)) fail("needs/" + scene, f + " is not on its way (under \"files\")");
     // "composed": pictures on their way as their palettes, each with the two
     // files it is put together from.
     if (!doc.contains("composed")) return;
@@ -213,8 +236,7 @@ static bool CanRead(const std::string& path) {
 }
 
 void Assets::ComposeArrived() {
-    // The rest arrives in one piece: while the first palette is not here, none is.
-    if (composing_.empty() || !CanRead(dir_ + "/" + composing_.front().palette)) return;
+    if (composing_.empty()) return;
     std::vector<Composed> waiting;
     for (Composed& c : composing_) {
         if (!CanRead(dir_ + "/" + c.from) || !CanRead(dir_ + "/" + c.palette)) {
@@ -250,7 +272,11 @@ bool Assets::SceneArrived(const std::string& name) {
     if (!laterLoaded_) LoadLater();
     if (laterOrder_.empty()) return true;
     if (std::find(readyScenes_.begin(), readyScenes_.end(), name) != readyScenes_.end()) return true;
-    return FilesOnTheirWay() == 0;
+    auto need = needs_.find(name);
+    if (need == needs_.end()) return FilesOnTheirWay() == 0;
+    ComposeArrived();
+    return std::all_of(need->second.begin(), need->second.end(),
+                       [this](const std::string& f) { return !coming_.count(f) || Exists(f); });
 }
 
 const std::vector<ContentError>& Assets::laterErrors() {

@@ -6,9 +6,10 @@
 // A browser build downloads its content in two parts: the main menu's share
 // first, the rest while the menu plays. The first part carries later.json,
 // which names each file still on its way with what the game reads from its
-// header (a picture's size, a sound's length), and the scenes that need none of
-// them. A file on its way is found like any other; a scene that needs the rest
-// waits for all of it. The same facts of the first part's own pictures and
+// header (a picture's size, a sound's length), the scenes that need none of
+// them, and for the others the files each may need. A file on its way is found
+// like any other; a scene waits for the files it needs (for all of them when
+// later.json does not say which). The same facts of the first part's own pictures and
 // sounds spare the phone reading their headers at start-up. The pictures of a
 // colour family come as their palettes, and are put together here once they
 // arrive. Native content has no later.json: everything is here, and headers
@@ -86,6 +87,7 @@ private:
     std::map<std::string, std::shared_ptr<const void>> made_;
     size_t laterArrived_ = 0;                    // laterOrder_[0 .. this) are here
     std::vector<std::string> readyScenes_;
+    std::map<std::string, std::vector<std::string>> needs_;  // by scene: the files on their way it may need
     std::vector<ContentError> laterErrors_;
     void LoadLater();
     const FileFacts* Facts(const std::string& relativePath);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,8 @@ struct WindowRun {
     bool mouseDown = false;
     bool screenSaverOff = false;
     bool shown = false;  // the first frame has been run and drawn
+    std::unique_ptr<PictureDecoder> pictures;  // until the renderer takes them
+    WindowOptions options;                     // a browser's: the window is opened in the loop's first call
 
     ~WindowRun() {
         scene.reset();
@@ -144,6 +147,41 @@ struct WindowRun {
         }
     }
 
+    // Opens the window and its renderer; false, with the message said, when there is none.
+    bool Open(const WindowOptions& options) {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+        // The game draws in two dimensions: a depth buffer would only be cleared,
+        // the whole canvas of it, after every frame the page shows.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
+        window = SDL_CreateWindow("Ballworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+        if (window) {
+            const Uint32 vsyncFlag = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+            if (!renderer) renderer = SDL_CreateRenderer(window, -1, vsyncFlag);
+            if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer) {
+            NoDisplay((std::string("SDL: ") + SDL_GetError()).c_str());
+            return false;
+        }
+        SDL_RendererInfo info;
+        vsync = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        scene = std::make_unique<SceneRenderer>(renderer, true);
+        scene->UseDecoded(std::move(pictures));
+#ifdef __EMSCRIPTEN__
+        // Without threads, a picture is made ready a slice a frame: a scene change
+        // waits a moment for its pictures rather than stopping the page to decode them.
+        engine->sceneReady = [e = engine, s = scene.get()](int index) { return s->ReadyFor(*e, index); };
+#endif
+        SyncScreenSize();
+        lastCounter = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency() / 60;
+        return true;
+    }
+
     // Follows the window's drawable size (resizes, high-DPI screens).
     void SyncScreenSize() {
         int w = 0, h = 0;
@@ -223,6 +261,12 @@ namespace {
 #ifdef __EMSCRIPTEN__
 void BrowserFrame(void* arg) {
     auto* run = static_cast<WindowRun*>(arg);
+    if (!run->renderer) {
+        if (run->Open(run->options)) return;
+        // Said on the console; the page covers the game with its failure message.
+        emscripten_cancel_main_loop();
+        std::abort();
+    }
     run->Frame();
     if (!run->running) emscripten_cancel_main_loop();
 }
@@ -275,46 +319,22 @@ int sdl::RunWindow(Engine& engine, const WindowOptions& options, const std::func
     run->reportKey = options.reportKey;
     run->fixedStep = options.fixedStep;
     // The first scene's pictures decode while the window and its renderer open.
-    auto pictures = std::make_unique<PictureDecoder>(PictureDecoder::DefaultThreads());
-    pictures->Add(ScenePictures(engine));
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    run->pictures = std::make_unique<PictureDecoder>(PictureDecoder::DefaultThreads());
+    run->pictures->Add(ScenePictures(engine));
 #ifdef __EMSCRIPTEN__
-    // The game draws in two dimensions: a depth buffer would only be cleared,
-    // the whole canvas of it, after every frame the page shows.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-#endif
-    run->window = SDL_CreateWindow("Ballworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                   options.height, flags);
-    if (run->window) {
-        const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-        run->renderer = SDL_CreateRenderer(run->window, -1, SDL_RENDERER_ACCELERATED | vsync);
-        if (!run->renderer) run->renderer = SDL_CreateRenderer(run->window, -1, vsync);
-        if (!run->renderer) run->renderer = SDL_CreateRenderer(run->window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!run->renderer) {
-        NoDisplay((std::string("SDL: ") + SDL_GetError()).c_str());
+    // The window and its WebGL context are made in the browser's next task,
+    // not in the one that started the game: the page's thread gets a breath
+    // between the two longest steps of the start. The browser's loop outlives
+    // this call: the run is handed over for good.
+    run->options = options;
+    emscripten_set_main_loop_arg(BrowserFrame, run.release(), 0, 1);
+    return 0;
+#else
+    if (!run->Open(options)) {
         run.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 1;
     }
-    SDL_RendererInfo info;
-    run->vsync = SDL_GetRendererInfo(run->renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-    run->scene = std::make_unique<SceneRenderer>(run->renderer, true);
-    run->scene->UseDecoded(std::move(pictures));
-#ifdef __EMSCRIPTEN__
-    // Without threads, a picture is made ready a slice a frame: a scene change
-    // waits a moment for its pictures rather than stopping the page to decode them.
-    engine.sceneReady = [&engine, scene = run->scene.get()](int index) { return scene->ReadyFor(engine, index); };
-#endif
-    run->SyncScreenSize();
-    run->lastCounter = SDL_GetPerformanceCounter() - SDL_GetPerformanceFrequency() / 60;
-
-#ifdef __EMSCRIPTEN__
-    // The browser's loop outlives this call: the run is handed over for good.
-    emscripten_set_main_loop_arg(BrowserFrame, run.release(), 0, 1);
-    return 0;
-#else
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     for (int frame = 0; run->running; ++frame) {
         Uint64 start = SDL_GetPerformanceCounter();

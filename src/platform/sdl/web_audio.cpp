@@ -27,9 +27,10 @@
 // Clips are decoded as soon as a scene with a source of theirs starts, so they
 // are ready before they are played; a source played before its clip is in
 // waits, its clock running, and starts from the beginning once it is (as the
-// music does when the sound opens late). The audio context opens in the frame
-// after the first, so the main menu is on the screen first; a touch before then
-// makes it on the page's side (web/page.js), and the game takes that one.
+// music does when the sound opens late). The audio context is made on the
+// first touch on the page (web/page.js; a browser lets none start before one),
+// and the game opens its bus on it in the next frame (not before its second:
+// the main menu is on the screen first).
 #include <emscripten.h>
 
 #include <algorithm>
@@ -46,10 +47,15 @@
 
 // clang-format off
 // Opens the bus on the page's audio context (made here unless the page made
-// one on an early touch). 0 when the browser has no sound to give.
+// one on an early touch). 0 when the browser has no sound to give; -1 while
+// there has been no gesture on the page: a context made before one would be
+// refused its start (with a warning on the console), so the page makes it on
+// the first touch (web/page.js), and the game opens the bus on it then.
 EM_JS(int, bw_wa_open, (double rampSeconds, double ceiling, double releaseSeconds), {
   var A = Module['bwAudio'];
   var ctx = A && A['context'];
+  var activation = navigator['userActivation'];
+  if (!ctx && activation && !activation['hasBeenActive']) return -1;
   if (!ctx) {
     var Make = window['AudioContext'] || window['webkitAudioContext'];
     if (!Make) return 0;
@@ -336,8 +342,10 @@ private:
     std::vector<AudioSource*> waiting_;  // played before their clip was in; compared, never followed
 
     void Open() {
+        const int opened = bw_wa_open(mix::kRampSeconds, mix::kCeiling, mix::kReleaseSeconds);
+        if (opened < 0) return;  // asked again next frame: the first touch makes the context
         tried_ = true;
-        open_ = bw_wa_open(mix::kRampSeconds, mix::kCeiling, mix::kReleaseSeconds) != 0;
+        open_ = opened != 0;
         if (!open_) {
             std::fprintf(stderr, "ballworks: no sound (this browser has no audio output); playing silently\n");
             waiting_.clear();
