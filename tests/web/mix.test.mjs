@@ -16,15 +16,6 @@ const phone = { width: 844, height: 390 };
 
 // Installed before the page's own scripts.
 function tap() {
-  let game;
-  Object.defineProperty(window, 'Module', {
-    configurable: true,
-    get: () => game,
-    set: (m) => {
-      if (m && Array.isArray(m.arguments) && !m.arguments.includes('--autoplay')) m.arguments.push('--autoplay');
-      game = m;
-    },
-  });
   const mix = { rate: 0, scene: -1, segments: [], peak: 0, truePeak: 0, side: 0, both: 0, frames: 0 };
   window.bwMix = mix;
   setInterval(() => {
@@ -144,9 +135,13 @@ before(async () => {
   browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
   page = await browser.newPage({ viewport: phone, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(${tap.toString()})();` });
-  await page.goto(server.url);
+  await page.goto(`${server.url}?autoplay`);  // the attract mode
   await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
     { timeout: 60000, what: 'the first frame' });
+  // Sound starts with the page's first gesture, as a browser asks; a key the
+  // game does not use gives it without taking the attract mode's place.
+  await page.keyboard.down('Enter');
+  await page.keyboard.up('Enter');
 });
 
 after(async () => {
