@@ -112,6 +112,31 @@ TEST_F(PhysicsTest, ObjectsGoneBeforeTheirBodiesWereBuiltLeaveNone) {
     EXPECT_NE(engine.physics().Velocity(*kept).y, 0.0f) << "the kept ball falls";
 }
 
+// A dynamic body that came to ride on a new parent (kinematic from then on,
+// noticed by a query between two frames) and is then rebuilt or destroyed
+// leaves nothing behind in the frame's write-back of the dynamic bodies.
+TEST_F(PhysicsTest, ARiderRebuiltOrDestroyedLeavesTheWriteBackWhole) {
+    GameObject* carrier = Box("Carrier", {3, 0}, {1, 1});
+    GameObject* fallen = Box("Fallen", {-3, 0}, {1, 1});
+    fallen->Add<RigidBody>();
+    for (GameObject* rider : {Box("Rebuilt", {0, 0}, {1, 1}), Box("Destroyed", {0, 2}, {1, 1})}) {
+        SCOPED_TRACE(rider->name);
+        rider->Add<RigidBody>();
+        RunFrames(engine, 2);
+        ASSERT_TRUE(rider->SetParent(carrier));
+        carrier->localPosition.x += 1;  // the parent moves: the body rides from now on,
+        // found by a query between frames (as a tap finds it), and rebuilt kinematic by the next
+        (void)engine.physics().Bounds(*rider->Get<Collider>());
+        (void)engine.physics().Bounds(*rider->Get<Collider>());
+        RunFrames(engine, 1);
+        if (rider->name == "Rebuilt") rider->Get<Collider>()->Rebuild();
+        else engine.DestroyImmediate(rider);
+        RunFrames(engine, 3);
+    }
+    EXPECT_LT(fallen->position().y, -0.1f) << "the other dynamic body still falls and is written back";
+    EXPECT_EQ(engine.physics().BodyCount(), 3) << "the carrier, the fallen box and the rebuilt rider";
+}
+
 TEST_F(PhysicsTest, CollisionBeginsWhenABodyLandsAndDynamicBodiesMove) {
     GameObject* floor = Box("Floor", {0, -3}, {10, 1});
     GameObject* ball = engine.CreateObject("Ball");

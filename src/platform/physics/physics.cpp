@@ -184,7 +184,7 @@ struct Physics::Impl : public b2ContactListener {
         bodyList.pop_back();
         if (rec.constrained)
             constrainedList.erase(std::find(constrainedList.begin(), constrainedList.end(), &rec));
-        if (rec.dynamic) orderStale = true;
+        orderStale = true;  // the write-back order may hold it (dynamic then, or now)
         bodies.erase(it);
     }
 
@@ -228,7 +228,7 @@ struct Physics::Impl : public b2ContactListener {
         bodyList.push_back(&rec);
         rec.constrained = rec.dynamic && rb && (rb->freezeX() || rb->freezeY());
         if (rec.constrained) constrainedList.push_back(&rec);
-        if (rec.dynamic) orderStale = true;
+        orderStale = true;
         for (ColliderImpl* c : *CollidersOf(o))
             if (c->live) AddFixture(*c, rec.body);
     }
