@@ -12,10 +12,9 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 # What the build needs from the system (the native content tools too), then
 # the libraries built for the browser.
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
-scripts/web/deps.sh | tee "$log"
-prefix="$(tail -1 "$log")"
+scripts/web/deps.sh
+prefix="$(bw_web_prefix)"
+[ -f "$prefix/.complete" ] || { echo "web: the browser's libraries are not in $prefix" >&2; exit 1; }
 
 emcmake cmake -S "$BW_ROOT" -B "$BW_WEB_BUILD" -G "Unix Makefiles" \
   -DCMAKE_BUILD_TYPE="${BW_WEB_CONFIG:-MinSizeRel}" \
