@@ -42,8 +42,7 @@ export BW_WEB_SITE="$BW_WEB_BUILD/site"
 same_site() {
   local before after
   before="$(cd "$BW_WEB_SITE" && sha256sum -- * | sort -k2)"
-  cmake --build "$BW_WEB_BUILD" --target web_offline > "$BW_WEB_BUILD/rebuild.log" 2>&1 \
-    || { cat "$BW_WEB_BUILD/rebuild.log"; return 1; }
+  cmake --build "$BW_WEB_BUILD" --target web_offline || return 1
   after="$(cd "$BW_WEB_SITE" && sha256sum -- * | sort -k2)"
   if [ "$before" != "$after" ]; then
     echo "web: the site changed when made again from the same tree:"

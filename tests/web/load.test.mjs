@@ -22,8 +22,9 @@ const cpuSlowdown = 4;
 // so it is held only to a bound made from the same machine in the same run: a
 // cold visit with neither the link nor the CPU slowed (its CPU work, four
 // times over, plus the menu's share over the link), three times over, and
-// never under 4 s. What that catches is the menu waiting on something it
-// should not (the rest of the content, a timer), whatever the machine.
+// never under 4 s. That fails a menu that stalls (a frame that never comes
+// until something times out) on a fast machine and a busy one alike; how near
+// the goal it is, the goal's line says.
 const MAX_DOWNLOAD = 3e6;
 const GOAL_DOWNLOAD = 1.5e6;
 const GOAL_TAPPABLE_MS = 2500;
