@@ -47,7 +47,10 @@ for s in "${BW_WEB_SOURCES[@]}"; do
 done
 
 mkdir -p "$prefix"
-flags="$BW_WEB_CFLAGS"
+# The sources' folder named /src in what the compiler writes (SDL names its
+# source files in a few messages): the libraries, and so the game built with
+# them, come out the same whoever builds them, wherever their cache is.
+flags="$BW_WEB_CFLAGS -ffile-prefix-map=$work/src=/src"
 # step NAME WHAT LOG COMMAND...: runs COMMAND with its output in LOG, saying
 # what it does, then every 15 s how long it has run (and how far make has got,
 # from its "[ 45%]" lines); on failure, the log's end, and its status is 1.

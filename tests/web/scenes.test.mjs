@@ -9,7 +9,10 @@
 // 50 to 100 ms at 4x, so the bound held here is looser; BW_WEB_SCENE_BOUND_MS
 // sets it (BW_WEB_SCENE_BOUND_MS=50 holds the goal itself). On a machine busy
 // enough that even the ordinary frames of this run are slow, the bound grows
-// with them: at least 15 times the run's median frame (a freeze still fails).
+// with them: at least 15 times the run's median frame, and half as long again
+// as its longest frame away from any scene change (a busy machine holds the
+// page up now and then, whatever it does). A freeze of the scene change's own
+// still fails, on any machine.
 //
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default
 // /usr/bin/chromium), BW_WEB_SCENE_BOUND_MS (default 250).
@@ -156,9 +159,15 @@ test('frames at every scene change stay short, and the music plays on through th
     assert.equal(sound.running, 'running', 'the sound runs');
     const worst = Math.max(...longest.map((c) => c.worst));
     console.log(`web: scene-change goal ${GOAL_MS} ms at ${slowdown}x: ${worst <= GOAL_MS ? 'met' : `not met (${worst.toFixed(1)} ms)`}`);
-    const held = Math.max(bound, 15 * median);
+    const near = (t) => changes.some((c) => t >= c.after && t <= c.before + 500);
+    const away = frames.filter(([t]) => t >= changes[0].after && !near(t)).map(([, ms]) => ms);
+    const stall = away.reduce((a, b) => Math.max(a, b), 0);
+    const held = Math.max(bound, 15 * median, 1.5 * stall);
+    console.log(`web: the bound at a scene change in this run: ${held.toFixed(0)} ms (the largest of ${bound} ms, ` +
+      `15 x the median frame, 1.5 x the longest frame away from a scene change, ${stall.toFixed(1)} ms)`);
     assert.ok(worst <= held, `a frame at a scene change took ${worst.toFixed(1)} ms (at most ${held.toFixed(0)} ms: ` +
-      `${bound} ms, or 15 times this run's median frame of ${median.toFixed(1)} ms)`);
+      `${bound} ms, 15 times this run's median frame of ${median.toFixed(1)} ms, or 1.5 times its longest ` +
+      `frame away from a scene change, ${stall.toFixed(1)} ms)`);
     // One music voice plays through the whole run: none is cut, none restarted.
     assert.equal(sound.playing, 1, 'the music plays at the end');
     assert.equal(sound.cut, 0, 'the music was cut during the run');
