@@ -15,7 +15,8 @@
 # removed outside the checkout and ~/.cache/ballworks-web, but for what apt
 # and dpkg did (the packages' files and what their scripts wrote while dpkg
 # ran, told apart by the time of each change) and apt's and dpkg's own state;
-# any such path fails the run.
+# any such path fails the run. After both runs, the browser sites the two
+# built must be the same files, byte for byte.
 #   --dir DIR        where the roots and the logs go (default: build-fresh-check)
 #   --only WHO       only the root run or only the user run
 #   --side-by-side   the root run and the user run at the same time
@@ -359,6 +360,22 @@ for who in "${legs[@]}"; do
     failed=1
   fi
 done
+# Two clean builds of the browser's site from the same tree, by two users in
+# two roots: the same files, byte for byte.
+same_sites() {
+  local a="$dir/root-root/root/ballworks/build-web/site" b="$dir/root-user/home/player/ballworks/build-web/site"
+  [ -f "$a/index.html" ] && [ -f "$b/index.html" ] || return 0
+  local sa sb
+  sa="$(cd "$a" && sha256sum -- * | sort -k2)"; sb="$(cd "$b" && sha256sum -- * | sort -k2)"
+  if [ "$sa" = "$sb" ]; then
+    say "the browser's site built by root and by the user: the same $(echo "$sa" | wc -l) files, byte for byte"
+  else
+    say "the browser's site built by root and by the user differs:"
+    diff <(echo "$sa") <(echo "$sb") | sed -n 's/^\([<>]\) [0-9a-f]*  /                  \1 /p'
+    failed=1
+  fi
+}
+[ ${#legs[@]} = 2 ] && same_sites
 say "took $(mins $((SECONDS - started))) in all, real time"
 if [ "$failed" = 1 ]; then
   say "FAILED"
