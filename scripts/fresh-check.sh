@@ -228,7 +228,7 @@ changes() {
       } else if ($2 != "d" && ($3 != time[$1] || $2 != type[$1])) print kind($1, $3) " " $1
     }
     END {
-      for (p in type) if (!(p in seen)) print "removed " p
+      for (p in type) if (!(p in seen)) { k = kind(p, ""); print (k == "stray" ? "removed" : k) " " p (k == "stray" ? "" : " (removed)") }
       for (d in newdir) if (!(d in hasnew)) print kind(d, newdir[d]) " " d "/"
     }' "$3" "$1" "$2" | LC_ALL=C sort -k2 | removed_of_packages "$5"
 }
