@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/fresh-check.sh [--dir DIR] [--only root|user] [--cores N] [--new-base] [--repo REPO]
+# scripts/fresh-check.sh [--dir DIR] [--only root|user] [--side-by-side] [--cores N] [--new-base] [--repo REPO]
 # Proves the README's two commands on a fresh Debian 12 without touching this
 # machine's system. It builds a minimal Debian 12 root with debootstrap, from
 # the package mirror this machine uses (installing debootstrap here first if
@@ -11,19 +11,26 @@
 # where the play command is run headless both ways: scripts/play.sh with no
 # display (its one-line message and exit 1) and scripts/play.sh --autoplay
 # --headless (the whole game). For each it prints how long it took, what it
-# installed, and what it wrote outside the checkout and the browser cache.
-#   --dir DIR    where the roots and the logs go (default: build-fresh-check)
-#   --only WHO   only the root run or only the user run
-#   --cores N    run the commands on N cores (as a smaller machine would)
-#   --new-base   build the base root again (it is kept and reused otherwise)
+# installed, and every path of the whole root that it wrote, changed or
+# removed outside the checkout and ~/.cache/ballworks-web, but for what apt
+# and dpkg did (the packages' files and what their scripts wrote while dpkg
+# ran, told apart by the time of each change) and apt's and dpkg's own state;
+# any such path fails the run. After both runs, the browser sites the two
+# built must be the same files, byte for byte.
+#   --dir DIR        where the roots and the logs go (default: build-fresh-check)
+#   --only WHO       only the root run or only the user run
+#   --side-by-side   the root run and the user run at the same time
+#   --cores N        run the commands on N cores (as a smaller machine would);
+#                    side by side, each run on N cores of its own
+#   --new-base       build the base root again (it is kept and reused otherwise)
 # Runs as root: it enters the roots with pivot_root in a mount and PID
 # namespace of their own, where it mounts /proc, /sys, /dev and /dev/shm;
 # those mounts end with the namespace, and this machine never sees them.
-# Not part of the test command. About 20 to 30 minutes on 15 cores.
+# Not part of the test command. It ends with the real time it took.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-dir="$BW_ROOT/build-fresh-check"; only=""; cores=""; new_base=0; repo="$BW_ROOT"
+dir="$BW_ROOT/build-fresh-check"; only=""; cores=""; new_base=0; repo="$BW_ROOT"; side=0; first_core=0
 need() { [ $# -ge 2 ] || { echo "fresh-check.sh: $1 needs a value (try --help)" >&2; exit 2; }; }
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -33,6 +40,7 @@ while [ $# -gt 0 ]; do
     --cores) need "$@"; cores="$2"; shift
       [[ "$cores" =~ ^[1-9][0-9]*$ ]] || { echo "fresh-check.sh: --cores takes a number" >&2; exit 2; } ;;
     --new-base) new_base=1 ;;
+    --side-by-side) side=1 ;;
     --repo) need "$@"; repo="$2"; shift ;;
     -h|--help) bw_usage; exit 0 ;;
     *) echo "fresh-check.sh: unknown option $1 (try --help)" >&2; exit 2 ;;
@@ -44,7 +52,8 @@ git -C "$repo" rev-parse --verify -q HEAD >/dev/null || { echo "fresh-check.sh: 
 mkdir -p "$dir"
 dir="$(cd "$dir" && pwd)"
 say() { echo "fresh-check: $*"; }
-mins() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+mins() { bw_mins "$1"; }
+started=$SECONDS
 bw_apt_install debootstrap
 
 # ---- entering a root -------------------------------------------------------------
@@ -64,7 +73,7 @@ in_root() {
   local root="$1" user="$2" cmd="$3" home=/root path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
   [ "$user" = root ] || { home="/home/$user"; path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games; }
   local taskset=()
-  [ -n "$cores" ] && taskset=(taskset -c "0-$((cores - 1))")
+  [ -n "$cores" ] && taskset=(taskset -c "$first_core-$((first_core + cores - 1))")
   "${taskset[@]}" unshare --mount --pid --fork --propagation private \
     bash -c "$BW_ENTER" _ "$root" "$user" "$home" "$path" "$cmd" "$BW_INSIDE" </dev/null
 }
@@ -169,8 +178,76 @@ else
   say "reusing the base root $base (built $(date -r "$dir/base.done" '+%F %H:%M'); --new-base builds it again)"
 fi
 
+# ---- what a step wrote: the whole root before and after --------------------------
+# Every path of ROOT (but inside /proc, /sys and /dev, where the namespace
+# mounts its own) with its type and the time of its last change, by path.
+listing() {
+  (cd "$1" && find . -xdev \( -path ./proc -o -path ./sys -o -path ./dev \) -prune -o -printf '%p\t%y\t%C@\n') \
+    | sed 's|^\.||; s|^\t|/\t|' | LC_ALL=C sort -t "$(printf '\t')" -k1,1
+}
+# When apt had dpkg run, written by the hooks below ("begin T" and "end T").
+windows_file=/.fresh-check-dpkg-times
+hooks_file=/etc/apt/apt.conf.d/99fresh-check-dpkg-times
+# changes BEFORE AFTER WINDOWS HOME: the paths written, changed or removed
+# between the two listings, each as "KIND PATH". KIND is "apt" for what apt
+# and dpkg did (changed while dpkg ran, or their own state, or a removed file
+# of a package), "ours" for what is allowed (the checkout, the browser cache,
+# the apt source file the scripts add, sudo's own records, this check's own
+# files), "stray" for the rest. A new folder is named only when nothing new
+# lies in it.
+changes() {
+  awk -F '\t' -v home="$4" -v hooks="$hooks_file" -v wfile="$windows_file" '
+    function under(p, d) { return p == d || index(p, d "/") == 1 }
+    function kind(p, t,   i) {
+      if (under(p, home "/ballworks") || under(p, home "/.cache/ballworks-web")) return "ours"
+      if (p == "/etc/apt/sources.list.d/ballworks-web-src.sources") return "ours"
+      if (under(p, "/run/sudo") || under(p, "/var/lib/sudo")) return "ours"
+      if (p == hooks || p == wfile) return "ours"
+      if (under(p, "/var/lib/apt") || under(p, "/var/lib/dpkg") || under(p, "/var/cache/apt") \
+          || under(p, "/var/cache/debconf") || under(p, "/var/log/apt") || p == "/var/log/dpkg.log" \
+          || p == "/var/log/alternatives.log") return "apt"
+      if (t == "") return "stray"
+      for (i = 1; i <= n; i++) if (t + 0 >= from[i] && t + 0 <= to[i]) return "apt"
+      return "stray"
+    }
+    FILENAME == ARGV[1] {
+      split($0, w, " ")
+      # Half a second either side: the file system dates a change by a coarser clock.
+      if (w[1] == "begin") { n++; from[n] = w[2] - 0.5; to[n] = 1e12 } else if (w[1] == "end" && n) to[n] = w[2] + 0.5
+      next
+    }
+    FILENAME == ARGV[2] { type[$1] = $2; time[$1] = $3; next }
+    function mark_parents(p) {
+      while (sub(/\/[^\/]*$/, "", p) && p != "" && !(p in hasnew)) hasnew[p] = 1
+    }
+    {
+      seen[$1] = 1
+      if (!($1 in type)) {
+        mark_parents($1)
+        if ($2 == "d") newdir[$1] = $3; else print kind($1, $3) " " $1
+      } else if ($2 != "d" && ($3 != time[$1] || $2 != type[$1])) print kind($1, $3) " " $1
+    }
+    END {
+      for (p in type) if (!(p in seen)) { k = kind(p, ""); print (k == "stray" ? "removed" : k) " " p (k == "stray" ? "" : " (removed)") }
+      for (d in newdir) if (!(d in hasnew)) print kind(d, newdir[d]) " " d "/"
+    }' "$3" "$1" "$2" | LC_ALL=C sort -k2 | removed_of_packages "$5"
+}
+# removed_of_packages ROOT: "removed PATH" lines become "apt PATH (removed)"
+# for a file dpkg lists as a package's (now or before), else "stray PATH (removed)".
+removed_of_packages() {
+  local line p
+  while IFS= read -r line; do
+    case "$line" in
+      "removed "*)
+        p="${line#removed }"
+        if grep -qxF -- "$p" "$1"/var/lib/dpkg/info/*.list 2>/dev/null; then echo "apt $p (removed)"
+        else echo "stray $p (removed)"; fi ;;
+      *) echo "$line" ;;
+    esac
+  done
+}
+
 # ---- one run: a fresh root, the commands, what they did -------------------------
-summary=()
 run() {  # run WHO COMMAND-LIST...: WHO is root or user
   local who="$1"; shift
   local root="$dir/root-$who" user=root home=/root
@@ -189,6 +266,10 @@ run() {  # run WHO COMMAND-LIST...: WHO is root or user
     in_root "$root" root "! command -v sudo" >/dev/null || { say "root: the base root has sudo"; exit 1; }
     say "$who: as root, and there is no sudo"
   fi
+  # When dpkg runs: what apt does is told from what the commands do by it.
+  printf '%s\n' '// fresh-check.sh: when dpkg runs, to tell what apt changes from what the commands do.' \
+    "DPkg::Pre-Invoke { \"echo begin \$(date +%s.%N) >> $windows_file\"; };" \
+    "DPkg::Post-Invoke { \"echo end \$(date +%s.%N) >> $windows_file\"; };" > "$root$hooks_file"
   local uid
   uid="$(awk -F: -v u="$user" '$1 == u { print $3 ":" $4 }' "$root/etc/passwd")"
   git clone -q --no-hardlinks "$repo" "$root$home/ballworks"
@@ -199,51 +280,48 @@ run() {  # run WHO COMMAND-LIST...: WHO is root or user
   for spec in "$@"; do
     step=$((step + 1))
     label="${spec%%|*}"; expect="${spec#*|}"; expect="${expect%%|*}"; cmd="${spec##*|}"
-    local log="$dir/$who-$step.log" stamp="$root/.fresh-check-stamp"
-    local before after new sources_before sources_after t0 secs rc asked
+    local log="$dir/$who-$step.log" base_name="$dir/$who-$step"
+    local before after new t0 secs rc asked
     before="$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Package}\n' | sort)"
-    sources_before="$(ls "$root/etc/apt/sources.list.d")"
-    touch "$stamp"; sleep 1
-    t0=$(date +%s)
+    : > "$root$windows_file"
+    listing "$root" > "$base_name.before"
+    t0=$SECONDS
     set +e
     in_root "$root" "$user" "cd ~/ballworks && $cmd" > "$log" 2>&1
     rc=$?
     set -e
-    secs=$(($(date +%s) - t0))
+    secs=$((SECONDS - t0))
     after="$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Package}\n' | sort)"
     new="$(comm -13 <(echo "$before") <(echo "$after") | grep -c . || true)"
-    sources_after="$(ls "$root/etc/apt/sources.list.d")"
     asked="$(sed -n 's/^Installing with apt-get ([^)]*), with what they need: //p' "$log" | tr '\n' ' ')"
     local verdict=ok
     [ "$rc" = "$expect" ] || verdict=FAILED
     say "$who: $label: $verdict, exit $rc, $(mins "$secs")"
     say "$who:   installed $new packages${asked:+ (asked for: ${asked% })}"
-    local added
-    added="$(comm -13 <(echo "$sources_before") <(echo "$sources_after") | sed 's|^|/etc/apt/sources.list.d/|' | tr '\n' ' ')"
-    [ -n "$added" ] && say "$who:   added the apt source file ${added% }"
-    # Written outside the checkout, the browser cache and what apt and dpkg keep.
-    local strays
-    strays="$(cd "$root" && {
-      find . -xdev \( -path ./proc -o -path ./sys -o -path ./dev -o -path ./run \
-        -o -path ./usr -o -path ./var/lib -o -path ./var/log \
-        -o -path ./var/cache/apt -o -path ./var/cache/debconf -o -path ./var/cache/ldconfig \
-        -o -path ./var/cache/fontconfig -o -path ./var/cache/man -o -path ./etc \
-        -o -path ".$home/ballworks" -o -path ".$home/.cache/ballworks-web" -o -path ./.fresh-check-stamp \) -prune \
-        -o -newer .fresh-check-stamp ! -type d -print
-      find ./usr/local -xdev -newer .fresh-check-stamp ! -type d -print; } | sed 's|^\.||' | head -20)"
-    if [ -n "$(echo "$strays" | grep .)" ]; then
-      say "$who:   wrote outside the checkout and the cache:"
-      echo "$strays" | grep . | sed 's/^/                  /'
-    else
-      say "$who:   wrote nothing outside the checkout and ~/.cache/ballworks-web, but through apt"
+    listing "$root" > "$base_name.after"
+    changes "$base_name.before" "$base_name.after" "$root$windows_file" "$home" "$root" > "$base_name.changes"
+    local napt strays
+    napt="$(grep -c '^apt ' "$base_name.changes" || true)"
+    if grep -q '^ours /etc/apt/sources.list.d/' "$base_name.changes"; then
+      say "$who:   added the apt source file /etc/apt/sources.list.d/ballworks-web-src.sources"
     fi
-    grep -E '^(ballworks: no display|level [0-9]|[0-9]+% tests passed|# (pass|fail) )' "$log" | sed "s/^/fresh-check: $who:   | /" || true
-    if [ "$verdict" != ok ]; then
+    grep -E '^ours /(run|var/lib)/sudo' "$base_name.changes" | cut -d' ' -f2- \
+      | sed "s/^/fresh-check: $who:   sudo's own record: /" || true
+    strays="$(sed -n 's/^stray //p' "$base_name.changes")"
+    if [ -n "$strays" ]; then
+      say "$who:   wrote outside the checkout and the cache, not through apt ($(echo "$strays" | wc -l) paths):"
+      echo "$strays" | sed 's/^/                  /'
+      verdict=FAILED
+    else
+      say "$who:   wrote nothing outside the checkout and ~/.cache/ballworks-web, but through apt and dpkg ($napt paths)"
+    fi
+    grep -E '^(ballworks: no display|level [0-9]|[0-9]+% tests passed|[0-9]+ passed, [0-9]+ failed$|test: (passed|FAILED|failed): |web: (could not|there is no)|web: .*goal .*(met|not met))' "$log" \
+      | sed "s/^/fresh-check: $who:   | /" || true
+    if [ "$verdict" != ok ] && [ "$rc" != "$expect" ]; then
       say "$who:   the end of its output ($log):"
       tail -30 "$log" | sed 's/^/    /'
     fi
-    summary+=("$(printf '%-5s %-44s %-7s %8s %5s packages' "$who" "$label" "$verdict" "$(mins "$secs")" "$new")")
-    rm -f "$stamp"
+    printf '%-5s %-44s %-7s %8s %5s packages\n' "$who" "$label" "$verdict" "$(mins "$secs")" "$new" >> "$dir/summary-$who"
   done
 }
 
@@ -251,13 +329,55 @@ play_none='scripts/play.sh, no display|1|scripts/play.sh'
 play_auto='scripts/play.sh --autoplay --headless|0|scripts/play.sh --autoplay --headless'
 test_all='scripts/test.sh|0|scripts/test.sh'
 say "$(nproc) cores here${cores:+, the commands on $cores}; logs in $dir"
-[ "$only" = user ] || run root "$test_all" "$play_none" "$play_auto"
-[ "$only" = root ] || run user "$play_none" "$play_auto" "$test_all"
+legs=()
+[ "$only" = user ] || legs+=(root)
+[ "$only" = root ] || legs+=(user)
+for who in "${legs[@]}"; do rm -f "$dir/summary-$who"; done
+leg() {  # leg WHO FIRST-CORE
+  first_core="$2"
+  if [ "$1" = root ]; then run root "$test_all" "$play_none" "$play_auto"
+  else run user "$play_none" "$play_auto" "$test_all"; fi
+}
+if [ "$side" = 1 ] && [ ${#legs[@]} = 2 ]; then
+  say "the root run and the user run side by side${cores:+, on cores 0-$((cores - 1)) and $cores-$((2 * cores - 1))}"
+  leg root 0 & p1=$!
+  leg user "${cores:-0}" & p2=$!
+  wait $p1 || true
+  wait $p2 || true
+else
+  for who in "${legs[@]}"; do leg "$who" 0; done
+fi
 
 echo
-say "summary (Debian 12 minbase root, ${cores:-$(nproc)} cores):"
-printf '  %s\n' "${summary[@]}"
-if printf '%s\n' "${summary[@]}" | grep -q FAILED; then
+say "summary (Debian 12 minbase root, ${cores:-$(nproc)} cores$([ "$side" = 1 ] && echo ", the two runs side by side")):"
+failed=0
+for who in "${legs[@]}"; do
+  if [ -f "$dir/summary-$who" ]; then
+    sed 's/^/  /' "$dir/summary-$who"
+    grep -q FAILED "$dir/summary-$who" && failed=1
+  else
+    echo "  $who  stopped before its first command (above)"
+    failed=1
+  fi
+done
+# Two clean builds of the browser's site from the same tree, by two users in
+# two roots: the same files, byte for byte.
+same_sites() {
+  local a="$dir/root-root/root/ballworks/build-web/site" b="$dir/root-user/home/player/ballworks/build-web/site"
+  [ -f "$a/index.html" ] && [ -f "$b/index.html" ] || return 0
+  local sa sb
+  sa="$(cd "$a" && sha256sum -- * | sort -k2)"; sb="$(cd "$b" && sha256sum -- * | sort -k2)"
+  if [ "$sa" = "$sb" ]; then
+    say "the browser's site built by root and by the user: the same $(echo "$sa" | wc -l) files, byte for byte"
+  else
+    say "the browser's site built by root and by the user differs:"
+    diff <(echo "$sa") <(echo "$sb") | sed -n 's/^\([<>]\) [0-9a-f]*  /                  \1 /p'
+    failed=1
+  fi
+}
+[ ${#legs[@]} = 2 ] && same_sites
+say "took $(mins $((SECONDS - started))) in all, real time"
+if [ "$failed" = 1 ]; then
   say "FAILED"
   exit 1
 fi

@@ -5,6 +5,9 @@
 # the browser version in headless Chromium (BW_SKIP_WEB=1 skips that part).
 # Build folders configured the same way are reused, and built incrementally;
 # --clean deletes them (and build-web) first, for a build from scratch.
+# Each suite's name is printed as it starts; a suite that fails does not stop
+# the others. The last line says how many suites passed and failed (the line
+# before it names those that failed); the exit status is 1 if any failed.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$BW_ROOT"
@@ -28,22 +31,37 @@ fi
 # the apt source file.
 if [ $web = 1 ]; then scripts/deps.sh --web; else scripts/deps.sh; fi
 jobs=$(nproc 2>/dev/null || echo 2)
-# The tests' temporary files and the settings that libraries write for them
-# (sound servers, the browser) go in a scratch folder of the checkout.
+# The tests' temporary files and the settings and caches that libraries write
+# for them (sound servers, the browser, Mesa's compiled shaders for the window
+# test's GL) go in the build folder.
 scratch="$BW_ROOT/build-test/scratch"
 rm -rf "$scratch"; mkdir -p "$scratch/tmp" "$scratch/config"
 export TMPDIR="$scratch/tmp" XDG_CONFIG_HOME="$scratch/config"
+export MESA_SHADER_CACHE_DIR="$BW_ROOT/build-test/mesa-shader-cache"
 
-scripts/build.sh build-test Release -DBW_WERROR=ON
-build-test/ballworks --check
-ctest --test-dir build-test --output-on-failure -j "$jobs"
+# The suites' results, one "passed NAME" or "failed NAME" a line (the browser
+# test adds its own).
+export BW_SUITES_FILE="$scratch/suites"
+: > "$BW_SUITES_FILE"
 
+native() {
+  scripts/build.sh build-test Release -DBW_WERROR=ON && build-test/ballworks --check \
+    && ctest --test-dir build-test --output-on-failure -j "$jobs"
+}
 # Sanitizers: any report fails the run.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-scripts/build.sh build-asan Debug -DBW_SANITIZE=ON -DBW_BENCH=OFF -DBW_WERROR=ON
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
-
+sanitized() {
+  local san=(env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+  "${san[@]}" scripts/build.sh build-asan Debug -DBW_SANITIZE=ON -DBW_BENCH=OFF -DBW_WERROR=ON \
+    && "${san[@]}" ctest --test-dir build-asan --output-on-failure -j "$jobs"
+}
+bw_suite "the native tests (build-test, every warning an error)" native || true
+bw_suite "the native tests under the sanitizers (build-asan)" sanitized || true
 if [ $web = 1 ]; then
-  scripts/web/test.sh
+  # The browser part names its own suites (its build, then each test file).
+  rc=0
+  scripts/web/test.sh || rc=$?
+  if [ $rc != 0 ] && ! grep -q '^failed ' "$BW_SUITES_FILE"; then
+    echo "failed the browser test (scripts/web/test.sh stopped, exit $rc)" >> "$BW_SUITES_FILE"
+  fi
 fi
+bw_suites_summary "$BW_SUITES_FILE"

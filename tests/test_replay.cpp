@@ -254,8 +254,10 @@ protected:
         // The server picks a free display and writes its number to the pipe.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
+        // Listening on Linux's abstract socket only: no socket file, no lock file
+        // and no /tmp/.X11-unix left behind.
         server_ = Spawn({xvfb_, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                         "tcp"},
+                         "tcp", "-nolisten", "unix"},
                         TestFile("xvfb.log"), fds[1]);
         close(fds[1]);
         std::string number;
@@ -266,11 +268,16 @@ protected:
         display_ = ":" + number;
     }
 
+    // Ended with SIGTERM, as a session ends: Xvfb then removes its socket and
+    // lock file. SIGKILL is for one that has not gone 20 s later.
     void TearDown() override {
         for (pid_t pid : {game_, server_})
             if (pid > 0) {
-                kill(-pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
+                kill(-pid, SIGTERM);
+                if (!Await(20, [&] { return waitpid(pid, nullptr, WNOHANG) == pid; })) {
+                    kill(-pid, SIGKILL);
+                    waitpid(pid, nullptr, 0);
+                }
             }
     }
 

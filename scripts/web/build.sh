@@ -12,14 +12,17 @@ jobs="$(nproc 2>/dev/null || echo 2)"
 
 # What the build needs from the system (the native content tools too), then
 # the libraries built for the browser.
-log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
-scripts/web/deps.sh | tee "$log"
-prefix="$(tail -1 "$log")"
+scripts/web/deps.sh
+prefix="$(bw_web_prefix)"
+[ -f "$prefix/.complete" ] || { echo "web: the browser's libraries are not in $prefix" >&2; exit 1; }
 
+# Configured each time (quick once done): its output only when it fails.
+echo "web: configuring $BW_WEB_BUILD"
+mkdir -p "$BW_WEB_BUILD"
 emcmake cmake -S "$BW_ROOT" -B "$BW_WEB_BUILD" -G "Unix Makefiles" \
   -DCMAKE_BUILD_TYPE="${BW_WEB_CONFIG:-MinSizeRel}" \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" > "$BW_WEB_BUILD/configure.log" 2>&1 \
+  || { cat "$BW_WEB_BUILD/configure.log"; echo "web: configuring $BW_WEB_BUILD failed" >&2; exit 1; }
 cmake --build "$BW_WEB_BUILD" -j "$jobs"
 
 # The sizes a player downloads (the build wrote the gzip copies the server

@@ -31,6 +31,12 @@ bw_web_key() {
   echo "$v" | sha256sum | cut -c1-16
 }
 
+# bw_web_prefix: the folder of the cache that holds (or will hold) the
+# libraries of this toolchain and these versions.
+bw_web_prefix() {
+  echo "$BW_WEB_CACHE/$(bw_web_key)"
+}
+
 # The deb-src entries mirroring the machine's own deb entries.
 bw_web_src_entries() {
   local f

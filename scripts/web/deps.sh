@@ -3,8 +3,10 @@
 # built-in PNG decoder, Box2D) from
 # Debian's own source packages with emscripten, as static libraries, into a
 # cache folder keyed by the toolchain and library versions (BW_WEB_CACHE,
-# default ~/.cache/ballworks-web). Quick when cached. Prints the prefix on its
-# last line. What it needs from the system comes first, from scripts/deps.sh --web.
+# default ~/.cache/ballworks-web). Quick when cached. Says how each library's
+# configuring, building and installing goes, with a line every 15 s while one
+# runs; scripts/web/build.sh finds the libraries through bw_web_prefix.
+# What it needs from the system comes first, from scripts/deps.sh --web.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bw_no_options "$@"
@@ -15,8 +17,8 @@ jobs="$(nproc)"
 if [ -d /var/cache/ballworks-web ] && [ "$BW_WEB_CACHE" != /var/cache/ballworks-web ]; then
   echo "web: /var/cache/ballworks-web, where older versions kept this cache, is no longer used: delete it as root"
 fi
-key="$(bw_web_key)"
-prefix="$BW_WEB_CACHE/$key"
+prefix="$(bw_web_prefix)"
+key="$(basename "$prefix")"
 # One build of a version at a time: a second caller (another checkout or build
 # folder) waits for the first, then finds the libraries cached, instead of
 # deleting the first one's work folder under it.
@@ -24,8 +26,7 @@ mkdir -p "$BW_WEB_CACHE"
 exec 9>"$BW_WEB_CACHE/.lock-$key"
 flock 9
 if [ -f "$prefix/.complete" ]; then
-  echo "web: dependencies cached in $prefix"
-  echo "$prefix"
+  echo "web: the browser's libraries are cached in $prefix"
   exit 0
 fi
 echo "web: building the browser's libraries once, into $prefix"
@@ -46,21 +47,46 @@ for s in "${BW_WEB_SOURCES[@]}"; do
 done
 
 mkdir -p "$prefix"
-flags="$BW_WEB_CFLAGS"
+# The sources' folder named /src in what the compiler writes (SDL names its
+# source files in a few messages): the libraries, and so the game built with
+# them, come out the same whoever builds them, wherever their cache is.
+flags="$BW_WEB_CFLAGS -ffile-prefix-map=$work/src=/src"
+# step NAME WHAT LOG COMMAND...: runs COMMAND with its output in LOG, saying
+# what it does, then every 15 s how long it has run (and how far make has got,
+# from its "[ 45%]" lines); on failure, the log's end, and its status is 1.
+step() {
+  local name="$1" what="$2" log="$3" t0=$SECONDS last=$SECONDS pct
+  shift 3
+  echo "web: $name: $what"
+  rm -f "$log.rc"
+  ( rc=0; "$@" > "$log" 2>&1 || rc=$?; echo "$rc" > "$log.rc" ) &
+  while [ ! -s "$log.rc" ]; do
+    sleep 1
+    if [ $((SECONDS - last)) -ge 15 ]; then
+      pct="$(grep -o '^\[ *[0-9]*%\]' "$log" 2>/dev/null | tail -1 | tr -d '[] ' || true)"
+      echo "web: $name: $what, $(bw_mins $((SECONDS - t0)))${pct:+, $pct done}"
+      last=$SECONDS
+    fi
+  done
+  wait
+  if [ "$(cat "$log.rc")" != 0 ]; then
+    tail -40 "$log"
+    echo "web: $name: $what failed" >&2
+    return 1
+  fi
+}
 build() {  # build NAME SRC CMAKE-ARGS...
-  local name="$1" src="$2"; shift 2
-  echo "web: building $name for the browser"
-  emcmake cmake -S "$src" -B "$work/build/$name" -G "Unix Makefiles" \
+  local name="$1" src="$2" t0=$SECONDS; shift 2
+  step "$name" configuring "$work/$name.configure.log" \
+    emcmake cmake -S "$src" -B "$work/build/$name" -G "Unix Makefiles" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-sUSE_SDL=0" \
-    -DBUILD_SHARED_LIBS=OFF "$@" > "$work/$name.configure.log" 2>&1 \
-    || { tail -40 "$work/$name.configure.log"; exit 1; }
-  cmake --build "$work/build/$name" -j"$jobs" > "$work/$name.build.log" 2>&1 \
-    || { tail -40 "$work/$name.build.log"; exit 1; }
-  cmake --install "$work/build/$name" > "$work/$name.install.log" 2>&1 \
-    || { tail -40 "$work/$name.install.log"; exit 1; }
+    -DBUILD_SHARED_LIBS=OFF "$@" || exit 1
+  step "$name" building "$work/$name.build.log" cmake --build "$work/build/$name" -j"$jobs" || exit 1
+  step "$name" installing "$work/$name.install.log" cmake --install "$work/build/$name" || exit 1
+  echo "web: $name: ready in $(bw_mins $((SECONDS - t0)))"
 }
 
 # SDL2 with only what the game uses in a browser: video, events, render,
@@ -112,15 +138,18 @@ done
 # larger ballworks.js.
 mkdir -p "$prefix/closure"
 cp "$BW_ROOT/scripts/web/closure/package.json" "$BW_ROOT/scripts/web/closure/package-lock.json" "$prefix/closure/"
-if command -v npm >/dev/null && npm ci --prefix "$prefix/closure" --ignore-scripts --no-audit --no-fund --silent \
-    > "$work/closure.log" 2>&1; then
-  echo "web: Closure Compiler installed in $prefix/closure"
+# npm's own cache and logs go in the work folder (deleted below), not in ~/.npm.
+if ! command -v npm >/dev/null; then
+  rm -rf "$prefix/closure"
+  echo "web: there is no npm here to install the Closure Compiler with; ballworks.js will be larger" >&2
+elif step "the Closure Compiler" "installing with npm ci" "$work/closure.log" \
+    env npm_config_cache="$work/npm-cache" npm_config_logs_dir="$work/npm-logs" npm_config_update_notifier=false \
+    npm ci --prefix "$prefix/closure" --ignore-scripts --no-audit --no-fund --silent; then
+  echo "web: the Closure Compiler: installed in $prefix/closure"
 else
   rm -rf "$prefix/closure"
-  echo "web: could not install the Closure Compiler from npm; ballworks.js will be larger" >&2
+  echo "web: could not install the Closure Compiler with npm; ballworks.js will be larger" >&2
 fi
-
 rm -rf "$work"
 touch "$prefix/.complete"
-echo "web: dependencies built in $prefix"
-echo "$prefix"
+echo "web: the browser's libraries built in $(bw_mins "$SECONDS"), into $prefix"

@@ -15,14 +15,21 @@ const phone = { width: 844, height: 390 };
 const link = { offline: false, latency: 150, downloadThroughput: 1125000, uploadThroughput: 375000 };
 const cpuSlowdown = 4;
 
-// The bounds asserted: what holds with margin on the machine the test runs on
-// today. The goals are printed beside the figures: at most 1.5 MB gzipped, and
-// the menu tappable within 2.5 s; the bounds come down to them as the smaller
-// code, pictures and sounds and the start-up work without a freeze land.
+// The goals, printed beside the figures with whether they are met: at most
+// 1.5 MB gzipped, and the menu tappable within 2.5 s. The sizes are the same on
+// any machine, so the download is also held to a bound. The time is not: how
+// soon the menu is tappable depends on how fast and how busy the machine is,
+// so it is held only to a bound made from the same machine in the same run: a
+// cold visit with neither the link nor the CPU slowed (its CPU work, four
+// times over, plus the menu's share over the link), three times over, and
+// never under 4 s. That fails a menu that stalls (a frame that never comes
+// until something times out) on a fast machine and a busy one alike; how near
+// the goal it is, the goal's line says.
 const MAX_DOWNLOAD = 3e6;
-const MAX_TAPPABLE_MS = 4000;
 const GOAL_DOWNLOAD = 1.5e6;
 const GOAL_TAPPABLE_MS = 2500;
+const TAPPABLE_MARGIN = 3;
+const TAPPABLE_FLOOR_MS = 4000;
 
 let server;
 
@@ -116,6 +123,7 @@ test('over a mid 4G link with the CPU slowed 4x the menu is soon tappable and a 
     assert.ok(total <= MAX_DOWNLOAD, `the site is ${total} bytes gzipped`);
 
     const browser = await launchChromium();
+    let tappable;
     try {
       const page = await browser.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
       const problems = [];
@@ -126,7 +134,7 @@ test('over a mid 4G link with the CPU slowed 4x the menu is soon tappable and a 
       await page.send('Page.addScriptToEvaluateOnNewDocument', { source: TAPPABLE });
 
       // The first visit: nothing in any cache.
-      const tappable = await coldVisit(page, server.url);
+      tappable = await coldVisit(page, server.url);
       const firstFrame = await page.evaluate(() => window.Ballworks.firstFrameMs);
       // A tap at once: Play clicks, and the ball choice follows as soon as the rest is here.
       const r = await page.evaluate(() => window.Ballworks.uiRect('PlayButton'));
@@ -170,11 +178,29 @@ test('over a mid 4G link with the CPU slowed 4x the menu is soon tappable and a 
       assert.deepEqual(bodies.map((q) => `${q.url} ${q.status}`), [], 'the second visit downloads nothing');
       assert.equal(bodyBytes, 0);
       assert.deepEqual(problems, []);
-      console.log(`web: tappable goal ${GOAL_TAPPABLE_MS} ms: ${tappable <= GOAL_TAPPABLE_MS ? 'met' : 'not met yet'}`);
-      assert.ok(tappable <= MAX_TAPPABLE_MS, `the menu took ${Math.round(tappable)} ms to be tappable`);
+      console.log(`web: tappable goal ${GOAL_TAPPABLE_MS} ms: ${tappable <= GOAL_TAPPABLE_MS ? 'met' : 'not met'} ` +
+        `(${Math.round(tappable)} ms)`);
     } finally {
       await browser.close();
     }
+
+    // The baseline: the same cold visit in a browser of its own, unslowed.
+    const plain = await launchChromium();
+    let baseline;
+    try {
+      const page = await plain.newPage({ viewport: phone, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+      await page.send('Page.addScriptToEvaluateOnNewDocument', { source: TAPPABLE });
+      baseline = await coldVisit(page, server.url);
+    } finally {
+      await plain.close();
+    }
+    const overLink = link.latency * 4 + menu / (link.downloadThroughput / 1000);
+    const bound = Math.max(TAPPABLE_FLOOR_MS, TAPPABLE_MARGIN * (cpuSlowdown * baseline + overLink));
+    console.log(`web: menu tappable in ${Math.round(baseline)} ms unslowed on this machine now; the bound for ` +
+      `${cpuSlowdown}x over the link: ${TAPPABLE_MARGIN} x (${cpuSlowdown} x ${Math.round(baseline)} + ` +
+      `${Math.round(overLink)} ms for the menu's share) = ${Math.round(bound)} ms (at least ${TAPPABLE_FLOOR_MS})`);
+    assert.ok(tappable <= bound, `the menu took ${Math.round(tappable)} ms to be tappable, more than ` +
+      `${Math.round(bound)} ms on this machine now`);
   });
 
 test('while the rest is on its way the menu plays on, a scene change waits with a note, and goes once it is here',

@@ -5,9 +5,12 @@
 // music. Prints the longest frame at each scene change, and each level's
 // frame rate, its 99th percentile frame and how many frames took over 33 ms,
 // each against its goal (50 ms at a change; 55 frames a second and 33 ms).
-// The timings fail nothing (the machine may be slow or busy; the scene-change
-// bound below catches only a freeze); the music must play on through every
-// change, and the browser must never refuse the sound.
+// The timings fail nothing but a freeze: the bound held at a scene change is
+// looser than the goal (BW_WEB_SCENE_BOUND_MS sets it), and on a machine busy
+// enough that even the ordinary frames of this run are slow, it grows with
+// them: at least 15 times the run's median frame, and half as long again as
+// its longest frame away from any scene change. The music must play on
+// through every change, and the browser must never refuse the sound.
 //
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default
 // /usr/bin/chromium), BW_WEB_SCENE_BOUND_MS (default 250: a frame at a scene
@@ -184,7 +187,15 @@ test('frames at every scene change stay short, and the music plays on through th
     const worst = Math.max(...longest.map((c) => c.worst));
     figure(`the longest frame at a scene change at ${slowdown}x`, worst, GOAL_MS);
     assert.deepEqual(problems, []);
-    assert.ok(worst <= bound, `a frame at a scene change took ${worst.toFixed(1)} ms (at most ${bound} ms)`);
+    const near = (t) => changes.some((c) => t >= c.after && t <= c.before + 500);
+    const away = frames.filter(([t]) => t >= changes[0].after && !near(t)).map(([, ms]) => ms);
+    const stall = away.reduce((a, b) => Math.max(a, b), 0);
+    const held = Math.max(bound, 15 * median, 1.5 * stall);
+    console.log(`web: the bound at a scene change in this run: ${held.toFixed(0)} ms (the largest of ${bound} ms, ` +
+      `15 x the median frame, 1.5 x the longest frame away from a scene change, ${stall.toFixed(1)} ms)`);
+    assert.ok(worst <= held, `a frame at a scene change took ${worst.toFixed(1)} ms (at most ${held.toFixed(0)} ms: ` +
+      `${bound} ms, 15 times this run's median frame of ${median.toFixed(1)} ms, or 1.5 times its longest ` +
+      `frame away from a scene change, ${stall.toFixed(1)} ms)`);
     // One music voice plays through the whole run: none is cut, none restarted.
     assert.equal(sound.playing, 1, 'the music plays at the end');
     assert.equal(sound.cut, 0, 'the music was cut during the run');
