@@ -253,6 +253,12 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
             if ((what != "on" && what != "off") || ls.More()) return bad("usage: pause on | pause off");
             s.op = Op::Pause;
             s.text = what;
+        } else if (cmd == "overlay") {
+            std::string what;
+            ls.Word(what);
+            if ((what != "on" && what != "off") || ls.More()) return bad("usage: overlay on | overlay off");
+            s.op = Op::Overlay;
+            s.text = what;
         } else if (cmd == "end") {
             if (!recording) return bad("end: only a recording (made with --record) has an end line");
             std::string frames, check;
@@ -438,6 +444,10 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, TextOut out, std::string& error) 
             continue;
         case Op::Pause:
             engine.SetPaused(s.text == "on");
+            next();
+            continue;
+        case Op::Overlay:
+            engine.SetInspector(s.text == "on");
             next();
             continue;
         case Op::Tap:

@@ -17,6 +17,7 @@
 //   screen W H        the screen's size in pixels from now on
 //   pause on|off      the game away (its clock and sound stopped) or back
 //   ad close          close a shown full-screen ad
+//   overlay on|off    the inspector overlay (render/inspector.h) in later shots
 //   dump              print the whole state as one line of JSON
 //   shot FILE         write a PNG of the screen
 // A recording (recorder.h) starts with its own first line and ends with
@@ -75,7 +76,7 @@ public:
 
 private:
     enum class Op { Wait, Frames, Step, Tap, Press, Move, Release, Drag, Click, KeyDown, KeyUp, AdClose, Dump, Shot,
-                    Steps, PointerDown, PointerMove, PointerUp, Screen, Pause };
+                    Steps, PointerDown, PointerMove, PointerUp, Screen, Pause, Overlay };
     struct Step {
         int line;
         Op op;
