@@ -104,6 +104,12 @@ std::vector<ContentError> Engine::LoadSceneNow(int index) {
     return errors;
 }
 
+void Engine::ForgetContent() {
+    loader_ = std::make_unique<ContentLoader>(*this);
+    std::vector<ContentError> errors;  // the content check says what is wrong
+    buildList_ = loader_->ReadBuildList(errors);
+}
+
 void Engine::LoadPending() {
     if (!pendingScene_) return;
     if (!assets_.SceneArrived(buildList_[static_cast<size_t>(*pendingScene_)])) return;

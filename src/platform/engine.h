@@ -85,6 +85,13 @@ public:
     // Loads at once, outside a frame (start-up, tests). Errors in content are returned.
     std::vector<ContentError> LoadSceneNow(int index);
     int CurrentSceneIndex() const { return sceneIndex_; }
+    // Forgets the content files read so far (the build list, scenes and
+    // templates) and reads them afresh: the next load builds what the files
+    // say now (a level maker's edit, app/live.h).
+    void ForgetContent();
+    // What is wrong with content edited under a running game, one line each:
+    // drawn over the scene (render/inspector.h) until the next good save.
+    std::vector<std::string> contentProblems;
     // How many scene loads there have been (a scene loaded again counts too).
     long SceneLoads() const { return sceneLoads_; }
     // A scene asked for whose files are still on their way (a browser build

@@ -46,6 +46,13 @@ constexpr Glyph kGlyphs[] = {
     {'+', {"000", "010", "111", "010", "000"}}, {'%', {"101", "001", "010", "100", "101"}},
     {'!', {"010", "010", "010", "000", "010"}}, {'?', {"110", "001", "010", "000", "010"}},
     {'<', {"001", "010", "100", "010", "001"}}, {'>', {"100", "010", "001", "010", "100"}},
+    {';', {"000", "010", "000", "010", "100"}}, {'[', {"110", "100", "100", "100", "110"}},
+    {']', {"011", "001", "001", "001", "011"}}, {'{', {"011", "010", "100", "010", "011"}},
+    {'}', {"110", "010", "001", "010", "110"}}, {'*', {"000", "101", "010", "101", "000"}},
+    {'&', {"010", "101", "010", "101", "011"}}, {'|', {"010", "010", "010", "010", "010"}},
+    {'@', {"111", "101", "111", "100", "011"}}, {'$', {"011", "110", "010", "011", "110"}},
+    {'~', {"000", "011", "110", "000", "000"}}, {'^', {"010", "101", "000", "000", "000"}},
+    {'`', {"100", "010", "000", "000", "000"}}, {'\\', {"100", "100", "010", "001", "001"}},
 };
 
 const Glyph* GlyphOf(char c) {
@@ -135,6 +142,27 @@ float OverlayText(const std::string& text, float x, float y, float cell, Color c
     return pen - x;
 }
 
+void BuildProblems(const Engine& engine, InspectorPicture& out) {
+    out.lines.clear();
+    out.boxes.clear();
+    if (engine.contentProblems.empty()) return;
+    const float cell = std::max(1.0f, std::round(2 * engine.screenDensity()));
+    const float screenW = static_cast<float>(engine.screenWidth());
+    const size_t perLine = std::max<size_t>(8, static_cast<size_t>((screenW - 8 * cell) / (4 * cell)));
+    std::vector<std::string> rows{"THE CONTENT HAS PROBLEMS; THE LAST GOOD SCENE PLAYS ON:"};
+    constexpr size_t kMostRows = 12;
+    for (const std::string& p : engine.contentProblems)
+        for (size_t at = 0; at < p.size() && rows.size() < kMostRows; at += perLine)
+            rows.push_back((at ? "  " : "") + p.substr(at, perLine - (at ? 2 : 0)));
+    const float rowH = 7 * cell;
+    std::vector<OverlayBox> text;
+    float y = 4 * cell;
+    for (size_t i = 0; i < rows.size(); ++i, y += rowH)
+        OverlayText(rows[i], 4 * cell, y, cell, i ? inspector::kText : inspector::kTrigger, text);
+    out.boxes.push_back({0, 0, screenW, y + 2 * cell, Color{0.45f, 0.02f, 0.05f, 0.85f}});
+    out.boxes.insert(out.boxes.end(), text.begin(), text.end());
+}
+
 void BuildInspector(const Engine& engine, InspectorPicture& out) {
     out.lines.clear();
     out.boxes.clear();
@@ -186,7 +214,7 @@ void BuildInspector(const Engine& engine, InspectorPicture& out) {
     const float x0 = 8 * cell, y0 = 8 * cell;
     const float graphH = 40 * cell, barW = std::max(1.0f, cell);
     const float panelW = std::max(static_cast<float>(Engine::kSplitFrames) * barW, 60 * cell) + 4 * cell;
-    out.boxes.push_back({x0 - 2 * cell, y0 - 2 * cell, panelW, graphH + 40 * cell, inspector::kPanel});
+    out.boxes.push_back({x0 - 2 * cell, y0 - 2 * cell, panelW, graphH + 46 * cell, inspector::kPanel});
     char head[64];
     std::snprintf(head, sizeof head, "%.1f FPS", static_cast<double>(rate));
     OverlayText(head, x0, y0, cell, inspector::kText, out.boxes);
@@ -201,11 +229,21 @@ void BuildInspector(const Engine& engine, InspectorPicture& out) {
         OverlayText(Ms(p.seconds) + " MS", x0 + std::max(wName, 44 * cell), y, cell, inspector::kText, out.boxes);
         y += 7 * cell;
     }
-    // The graph: a bar a frame, its parts stacked; the full height is a 60 Hz frame.
+    // The graph: a bar a frame, its parts stacked; its full height is the first
+    // of these that holds the longest frame shown (a 60 Hz frame in a window).
+    float longest = 0;
+    for (const auto& s : splits) longest = std::max(longest, s.input + s.behaviours + s.physics + s.drawing);
+    float full = 1.0f / 30;
+    for (float f : {0.0001f, 0.001f, 0.004f, 1.0f / 60})
+        if (longest <= f) {
+            full = f;
+            break;
+        }
     const float base = y + graphH;
-    const float perSecond = graphH * 60.0f;
+    const float perSecond = graphH / full;
     out.boxes.push_back({x0, base - graphH, static_cast<float>(Engine::kSplitFrames) * barW, 1,
-                         Color{1, 1, 1, 0.5f}});  // 16.7 ms
+                         Color{1, 1, 1, 0.5f}});
+    OverlayText(Ms(full) + " MS", x0, base + 2 * cell, cell, Color{1, 1, 1, 0.7f}, out.boxes);
     float bx = x0 + static_cast<float>(Engine::kSplitFrames - splits.size()) * barW;
     for (const auto& s : splits) {
         float top = base;

@@ -50,6 +50,11 @@ struct InspectorPicture {
 // The overlay over the engine's current state.
 void BuildInspector(const Engine& engine, InspectorPicture& out);
 
+// What is wrong with content saved under a running game (Engine::contentProblems),
+// on a dark band across the top of the screen, long lines wrapped; drawn
+// whether the inspector is on or not.
+void BuildProblems(const Engine& engine, InspectorPicture& out);
+
 // Text in the overlay's own small block letters (3 x 5 cells of `cell` pixels,
 // upper case; a character it has no letter for shows as a box), its top-left
 // corner at (x, y). Returns the width it took.

@@ -586,12 +586,14 @@ void SceneRenderer::Draw(Engine& engine) {
             }
         }
     }
-    if (engine.inspectorOn()) DrawInspector(engine);
+    if (engine.inspectorOn()) DrawInspector(engine, false);
+    if (!engine.contentProblems.empty()) DrawInspector(engine, true);
 }
 
-void SceneRenderer::DrawInspector(Engine& engine) {
+void SceneRenderer::DrawInspector(Engine& engine, bool problems) {
     InspectorPicture picture;
-    BuildInspector(engine, picture);
+    if (problems) BuildProblems(engine, picture);
+    else BuildInspector(engine, picture);
     std::vector<SDL_FPoint> points;
     for (const OverlayLine& line : picture.lines) {
         points.clear();
