@@ -14,6 +14,7 @@
 #include "app/live.h"
 #include "engine_test_util.h"
 #include "platform/automation/dump.h"
+#include "run_game.h"
 
 namespace bw::test {
 namespace {
@@ -149,6 +150,40 @@ TEST(LiveContent, TheContentHashFollowsTheDataFiles) {
     EXPECT_EQ(LiveContent::ContentHash(game.dir), before) << "the same files, the same hash";
     game.Save(Replace(game.Scene(), "Zone", "Zona"));
     EXPECT_NE(LiveContent::ContentHash(game.dir), before);
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(LiveContent, ARecordingAcrossAReloadNamesItsContentAndRefusesOther) {
+    const std::string dir = ::testing::TempDir() + "bw_live_record_" + std::to_string(getpid());
+    fs::remove_all(dir);
+    fs::copy(BW_CONTENT_OUT, dir, fs::copy_options::recursive);
+    const std::string rec = dir + ".rec", plain = dir + "_plain.rec", script = dir + ".txt";
+    std::ofstream(script) << "wait 0.5\nreload\ntap \"needle speedometer\"\nwait 0.5\n";
+    GameOutput made = RunGame("--headless --content " + dir + " --scene level1 --record " + rec + " --script " + script);
+    ASSERT_EQ(made.code, 0) << made.out;
+    const std::string text = ReadText(rec);
+    EXPECT_NE(text.find("\n# content "), std::string::npos) << "the header names the content it ended with";
+    EXPECT_NE(text.find("\nreload\n"), std::string::npos) << "the reload is in the recording, at its frame";
+    std::ofstream(script, std::ios::trunc) << "wait 0.5\n";
+    ASSERT_EQ(RunGame("--headless --content " + dir + " --scene level1 --record " + plain + " --script " + script).code, 0);
+    EXPECT_EQ(ReadText(plain).find("# content "), std::string::npos) << "no reload, no content line";
+
+    GameOutput replay = RunGame("--headless --script " + rec, "", "", false);
+    EXPECT_EQ(replay.code, 0);
+    EXPECT_EQ(replay.out, ReadText(rec + ".dump")) << "the same content replays to the same state";
+
+    const std::string scene = ReadText(dir + "/scenes/level1.json");
+    std::ofstream(dir + "/scenes/level1.json", std::ios::trunc) << Replace(scene, R"("name": "Gauge")", R"("name": "Meter")");
+    GameOutput refused = RunGame("--headless --script " + rec);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1) << refused.out;
+    EXPECT_NE(refused.out.find("replay refused"), std::string::npos) << refused.out;
+    fs::remove_all(dir);
+    for (const std::string& f : {rec, rec + ".dump", plain, plain + ".dump", script}) fs::remove(f);
 }
 
 }  // namespace

@@ -263,6 +263,10 @@ int RunApp(const Options& given) {
             std::fprintf(stderr, "ballworks: %s\n", error.c_str());
             return 2;
         }
+        if (!CheckRecordedContent(scriptText, label, options.content, error)) {
+            std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+            return 2;
+        }
     }
     if (!options.headless && !options.check) PreloadMedia();
 #if defined(__EMSCRIPTEN__)
@@ -336,7 +340,14 @@ int RunApp(const Options& given) {
 
     // --record: everything from the first frame on, written when the run ends.
     std::unique_ptr<SessionRecorder> recorder;
-    if (options.record) recorder = std::make_unique<SessionRecorder>(engine, RecordedOptions(options));
+    if (options.record) {
+        recorder = std::make_unique<SessionRecorder>(engine, RecordedOptions(options));
+        // A session across a reload names the content it ended with, and notes each reload.
+        recorder->contentHash = [&live, &options] {
+            return live.reloads() ? LiveContent::ContentHash(options.content) : std::string();
+        };
+        live.onReload = [&recorder] { recorder->Note("reload"); };
+    }
     auto saved = [&](int code) {
         if (recorder && !SaveRecording(*recorder, *options.record, stderr) && code == 0) code = 2;
         return Stopped(code);
@@ -358,6 +369,11 @@ int RunApp(const Options& given) {
         player.frameLength = options.frameTime;
         player.shot = [&engine](const std::string& path, std::string& why) {
             return WriteScreenshot(engine, path, why);
+        };
+        player.reload = [&live, &engine](std::string& why) {
+            if (live.Reload()) return true;
+            why = engine.contentProblems.empty() ? "the content has problems" : engine.contentProblems.front();
+            return false;
         };
         if (!player.LoadText(scriptText, error)) {
             std::fprintf(stderr, "ballworks: %s\n", error.c_str());

@@ -1,8 +1,10 @@
 #include "app/live.h"
 
+#include <climits>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstdlib>
+
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -21,8 +23,6 @@
 
 namespace bw {
 
-namespace fs = std::filesystem;
-
 namespace {
 // The files the build copies as they are; the rest (pictures, sounds) it makes.
 bool DataFile(const std::string& relative) {
@@ -32,9 +32,14 @@ bool DataFile(const std::string& relative) {
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
-    std::error_code ea, eb;
-    const fs::path pa = fs::weakly_canonical(a, ea), pb = fs::weakly_canonical(b, eb);
-    return !ea && !eb && pa == pb;
+    char ra[PATH_MAX], rb[PATH_MAX];
+    return realpath(a.c_str(), ra) && realpath(b.c_str(), rb) && std::string(ra) == rb;
+}
+
+// Makes the folders of `relative` (a file's path) under `root`.
+void MakeFolders(const std::string& root, const std::string& relative) {
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
+        mkdir((root + "/" + relative.substr(0, slash)).c_str(), 0755);
 }
 }  // namespace
 
@@ -49,19 +54,30 @@ LiveContent::LiveContent(Engine& engine, std::string content, std::string source
 
 LiveContent::Snapshot LiveContent::Look(const std::string& folder, bool dataOnly) {
     Snapshot seen;
-    std::error_code ec;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::error_code e;
-        if (!it->is_regular_file(e)) continue;
-        std::string relative = fs::relative(it->path(), folder, e).generic_string();
-        if (e || relative.empty() || relative[0] == '.') continue;  // the build's own stamps
-        if (relative.find(".tmp/") != std::string::npos) continue;  // a build half way through
-        if (dataOnly && !DataFile(relative)) continue;
-        Seen s;
-        s.size = it->file_size(e);
-        s.mtime = static_cast<std::int64_t>(it->last_write_time(e).time_since_epoch().count());
-        seen[relative] = s;
+    // Depth first through the folders; names starting with a dot (the build's
+    // stamps) and folders a build is filling (".tmp") are left out.
+    std::vector<std::string> todo{""};
+    constexpr size_t kMostFiles = 100000;
+    while (!todo.empty() && seen.size() < kMostFiles) {
+        const std::string at = todo.back();
+        todo.pop_back();
+        auto names = FolderNames(at.empty() ? folder : folder + "/" + at);
+        if (!names) continue;
+        for (const std::string& name : *names) {
+            if (name.empty() || name[0] == '.' || Extension(name) == ".tmp") continue;
+            const std::string relative = at.empty() ? name : at + "/" + name;
+            struct stat st;
+            if (stat((folder + "/" + relative).c_str(), &st) != 0) continue;
+            if (S_ISDIR(st.st_mode)) {
+                todo.push_back(relative);
+                continue;
+            }
+            if (!S_ISREG(st.st_mode) || (dataOnly && !DataFile(relative))) continue;
+            Seen s;
+            s.size = static_cast<std::uintmax_t>(st.st_size);
+            s.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            seen[relative] = s;
+        }
     }
     return seen;
 }
@@ -70,17 +86,14 @@ void LiveContent::Mirror(const Snapshot& before, const Snapshot& now) {
     for (const auto& [file, seen] : now) {
         auto old = before.find(file);
         if (old != before.end() && old->second == seen) continue;
-        std::error_code ec;
-        fs::create_directories(fs::path(content_ + "/" + file).parent_path(), ec);
-        fs::copy_file(source_ + "/" + file, content_ + "/" + file, fs::copy_options::overwrite_existing, ec);
-        if (ec) std::fprintf(stderr, "ballworks: cannot copy %s/%s into %s: %s\n", source_.c_str(), file.c_str(),
-                             content_.c_str(), ec.message().c_str());
+        std::string text, why;
+        MakeFolders(content_, file);
+        if (!ReadFile(source_ + "/" + file, text) || !WriteFile(content_ + "/" + file, text, &why))
+            std::fprintf(stderr, "ballworks: cannot copy %s/%s into %s%s%s\n", source_.c_str(), file.c_str(),
+                         content_.c_str(), why.empty() ? "" : ": ", why.c_str());
     }
     for (const auto& [file, seen] : before)
-        if (!now.count(file)) {
-            std::error_code ec;
-            fs::remove(content_ + "/" + file, ec);
-        }
+        if (!now.count(file)) std::remove((content_ + "/" + file).c_str());
 }
 
 void LiveContent::Watch() {
@@ -149,10 +162,31 @@ bool LiveContent::Reload() {
     }
     engine_.contentProblems.clear();
     ++reloads_;
+    if (onReload) onReload();
     std::fprintf(stderr, "ballworks: reloaded scene %s\n",
                  engine_.CurrentSceneIndex() >= 0 && engine_.CurrentSceneIndex() < static_cast<int>(engine_.buildList().size())
                      ? engine_.buildList()[static_cast<size_t>(engine_.CurrentSceneIndex())].c_str()
                      : "?");
+    return true;
+}
+
+bool CheckRecordedContent(const std::string& script, const std::string& label, const std::string& content,
+                          std::string& error) {
+    if (script.rfind(kRecordingMagic, 0) != 0) return true;
+    for (size_t at = 0, eol = 0; at < script.size(); at = eol + 1) {
+        eol = script.find('\n', at);
+        if (eol == std::string::npos) eol = script.size();
+        const std::string line = script.substr(at, eol - at);
+        if (line.rfind("#", 0) != 0) break;  // past the header of comments
+        if (line.rfind(kContentLine, 0) != 0) continue;
+        std::string recorded = line.substr(std::string(kContentLine).size());
+        while (!recorded.empty() && (recorded.back() == '\r' || recorded.back() == ' ')) recorded.pop_back();
+        const std::string now = LiveContent::ContentHash(content);
+        if (recorded == now) return true;
+        error = label + ": recorded with content " + recorded.substr(0, 16) + ", but " + content + " is " + now +
+                " (edited since); replay refused";
+        return false;
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     static constexpr std::chrono::milliseconds kPoll{50};
 
     long reloads() const { return reloads_; }
+    // Called after each reload that rebuilt the scene (a recording notes it).
+    std::function<void()> onReload;
     // A hash of the content's data files as they are now (the scenes, templates,
     // animations and build list): what a recording across a reload ended with.
     static std::string ContentHash(const std::string& content);
@@ -66,6 +69,12 @@ private:
     // removes those the source no longer has).
     void Mirror(const Snapshot& before, const Snapshot& now);
 };
+
+// A recording that names the content it ended with ("# content HASH" in its
+// header) replays only on that content: false with one line when `content`
+// differs. Scripts without the line pass.
+bool CheckRecordedContent(const std::string& script, const std::string& label, const std::string& content,
+                          std::string& error);
 
 // The source content/ a game running from its build tree was built from: the
 // one this build was configured with, when `content` is its build's output.

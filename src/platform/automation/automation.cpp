@@ -253,6 +253,9 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
             if ((what != "on" && what != "off") || ls.More()) return bad("usage: pause on | pause off");
             s.op = Op::Pause;
             s.text = what;
+        } else if (cmd == "reload") {
+            if (ls.More()) return bad("usage: reload");
+            s.op = Op::Reload;
         } else if (cmd == "overlay") {
             std::string what;
             ls.Word(what);
@@ -444,6 +447,11 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, TextOut out, std::string& error) 
             continue;
         case Op::Pause:
             engine.SetPaused(s.text == "on");
+            next();
+            continue;
+        case Op::Reload:
+            if (!reload) return fail("reload: this run cannot reload its content");
+            if (!reload(why)) return fail("reload: " + why);
             next();
             continue;
         case Op::Overlay:
