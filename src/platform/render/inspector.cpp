@@ -198,8 +198,10 @@ void BuildInspector(const Engine& engine, InspectorPicture& out) {
             std::vector<OverlayBox> text;
             const float x = pointer.x + 6 * cell, y = pointer.y + 6 * cell;
             float width = OverlayText(o.name, x, y, cell, inspector::kText, text);
-            width = std::max(width, OverlayText(o.Path(), x, y + 7 * cell, cell, inspector::kSolid, text));
-            out.boxes.push_back({x - cell, y - cell, width + cell, 13 * cell, inspector::kPanel});
+            const std::string path = o.Path();
+            const bool nested = path != o.name;  // a root's path is its name
+            if (nested) width = std::max(width, OverlayText(path, x, y + 7 * cell, cell, inspector::kSolid, text));
+            out.boxes.push_back({x - cell, y - cell, width + cell, (nested ? 13 : 6) * cell, inspector::kPanel});
             out.boxes.insert(out.boxes.end(), text.begin(), text.end());
         }
     }
@@ -211,8 +213,9 @@ void BuildInspector(const Engine& engine, InspectorPicture& out) {
     for (const auto& s : splits) frames += s.frame;
     if (frames > 0) rate = static_cast<float>(splits.size()) / frames;
     if (!splits.empty()) last = splits.back();
-    const float x0 = 8 * cell, y0 = 8 * cell;
+    // Bottom left, clear of the menus' buttons along the top.
     const float graphH = 40 * cell, barW = std::max(1.0f, cell);
+    const float x0 = 8 * cell, y0 = std::max(8 * cell, static_cast<float>(engine.screenHeight()) - graphH - 50 * cell);
     const float panelW = std::max(static_cast<float>(Engine::kSplitFrames) * barW, 60 * cell) + 4 * cell;
     out.boxes.push_back({x0 - 2 * cell, y0 - 2 * cell, panelW, graphH + 46 * cell, inspector::kPanel});
     char head[64];
