@@ -56,7 +56,9 @@
       restData = null;
       return data;
     },
-    arguments: ['--content', '/content', '--window', width + 'x' + height],
+    // ?overlay on the page's address starts the game with the inspector on (F1 toggles it).
+    arguments: ['--content', '/content', '--window', width + 'x' + height].concat(
+      /[?&]overlay(=|&|$)/.test(window.location.search) ? ['--overlay'] : []),
     noInitialRun: false,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },

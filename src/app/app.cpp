@@ -335,6 +335,7 @@ int RunApp(const Options& given) {
     }
 
     // F5 and --watch: the scene playing rebuilt from its files.
+    if (options.overlay) engine.SetInspector(true);
     LiveContent live(engine, options.content, SourceContentFor(options.content));
     if (options.watch) live.Watch();
 

@@ -20,6 +20,7 @@ const char* Usage() {
            "  --frame-time S          headless: each frame lasts S seconds (default 1/60; 0.001 to 0.1, or 1/N)\n"
            "  --record FILE           write the session to FILE as a script --headless --script replays\n"
            "                          (on exit; F12 in the window writes it at once)\n"
+           "  --overlay               start with the inspector overlay on (F1 toggles it; a script: overlay on)\n"
            "  --watch                 reload the scene playing when a content file is saved (F5 by hand);\n"
            "                          with --scene in a window; headless, the script runs in real time\n"
            "benchmarks:\n"
@@ -179,6 +180,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.adFail = f;
+        } else if (a == "--overlay") {
+            o.overlay = true;
         } else if (a == "--watch") {
             o.watch = true;
         } else if (a == "--fixed-step") {
