@@ -128,6 +128,26 @@ TEST(LiveContent, ABrokenSaveLeavesTheLastGoodSceneWithItsMessageUntilAGoodOne) 
     }
 }
 
+TEST(LiveContent, ASaveInTheSourceContentIsCopiedIntoTheBuiltOneAndShown) {
+    LiveGame game("source");
+    const std::string source = game.dir + "_source";
+    fs::remove_all(source);
+    fs::copy(game.dir, source, fs::copy_options::recursive);
+    game.live = std::make_unique<LiveContent>(*game.engine, game.dir, source);
+    game.live->Watch();
+    std::ofstream(source + "/scenes/start.json", std::ios::trunc)
+        << Replace(game.Scene(), R"("name": "Zone")", R"("name": "Goal")");
+    std::ofstream(source + "/templates/Extra.json") << R"({"name": "Extra"})";  // a new file comes too
+    game.RunUntil([&] { return game.Has("Goal"); });
+    EXPECT_TRUE(game.Has("Goal"));
+    EXPECT_NE(game.Scene().find("Goal"), std::string::npos) << "the built content holds the saved scene";
+    EXPECT_TRUE(fs::exists(game.dir + "/templates/Extra.json"));
+    fs::remove(source + "/templates/Extra.json");  // and a removed one goes
+    game.RunUntil([&] { return !fs::exists(game.dir + "/templates/Extra.json"); });
+    EXPECT_FALSE(fs::exists(game.dir + "/templates/Extra.json"));
+    fs::remove_all(source);
+}
+
 TEST(LiveContent, F5ReloadsByHandWithTheSameCheck) {
     LiveGame game("byhand");  // not watching: nothing is polled
     const std::string good = game.Scene();
