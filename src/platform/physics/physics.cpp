@@ -184,7 +184,9 @@ struct Physics::Impl : public b2ContactListener {
         bodyList.pop_back();
         if (rec.constrained)
             constrainedList.erase(std::find(constrainedList.begin(), constrainedList.end(), &rec));
-        if (rec.dynamic) orderStale = true;
+        // The write-back order may hold it even when it is no longer dynamic
+        // (a piece turned kinematic by its new parent): it is made again.
+        orderStale = true;
         bodies.erase(it);
     }
 
