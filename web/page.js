@@ -57,6 +57,8 @@
     args.push('--autoplay');
     if (colour !== null) args.push('--colour', colour);
   }
+  // ?overlay starts the game with the inspector on (F1 toggles it).
+  if (query.has('overlay')) args.push('--overlay');
 
   var Module = {
     canvas: canvas,

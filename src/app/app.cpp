@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "app/autoplay.h"
 #include "app/bench_report.h"
+#include "app/live.h"
 #include "app/record.h"
 #include "platform/ads/local_ads.h"
 #include "platform/automation/automation.h"
@@ -220,6 +222,29 @@ int RunFramesHeadless(Engine& engine, const Options& options) {
     return FinishBench(engine, options, report);
 }
 
+// A script run headless while the content is watched: in real time (60 frames
+// a second of wall time), each dump on its way at once, so an editor's save
+// lands between frames as it would in a window.
+int RunScriptWatching(Engine& engine, ScriptPlayer& player, LiveContent& live, SessionRecorder* recorder) {
+    std::string error;
+    TextOut out(stdout);
+    auto next = std::chrono::steady_clock::now();
+    while (!engine.settings().quit && !StopRequested()) {
+        live.Poll();
+        if (!NotingAdClose(engine, recorder, [&] { return player.BeforeFrame(engine, out, error); })) break;
+        engine.Frame(player.frameTime());
+        out.Flush();
+        next += std::chrono::microseconds(static_cast<long>(player.frameTime() * 1e6f));
+        std::this_thread::sleep_until(next);
+    }
+    out.Flush();
+    if (!error.empty()) {
+        std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunApp(const Options& given) {
@@ -235,6 +260,10 @@ int RunApp(const Options& given) {
             return 2;
         }
         if (!ApplyRecordedOptions(scriptText, label, options, error)) {
+            std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+            return 2;
+        }
+        if (!CheckRecordedContent(scriptText, label, options.content, error)) {
             std::fprintf(stderr, "ballworks: %s\n", error.c_str());
             return 2;
         }
@@ -305,9 +334,21 @@ int RunApp(const Options& given) {
         return 2;
     }
 
+    // F5 and --watch: the scene playing rebuilt from its files.
+    if (options.overlay) engine.SetInspector(true);
+    LiveContent live(engine, options.content, SourceContentFor(options.content));
+    if (options.watch) live.Watch();
+
     // --record: everything from the first frame on, written when the run ends.
     std::unique_ptr<SessionRecorder> recorder;
-    if (options.record) recorder = std::make_unique<SessionRecorder>(engine, RecordedOptions(options));
+    if (options.record) {
+        recorder = std::make_unique<SessionRecorder>(engine, RecordedOptions(options));
+        // A session across a reload names the content it ended with, and notes each reload.
+        recorder->contentHash = [&live, &options] {
+            return live.reloads() ? LiveContent::ContentHash(options.content) : std::string();
+        };
+        live.onReload = [&recorder] { recorder->Note("reload"); };
+    }
     auto saved = [&](int code) {
         if (recorder && !SaveRecording(*recorder, *options.record, stderr) && code == 0) code = 2;
         return Stopped(code);
@@ -330,11 +371,17 @@ int RunApp(const Options& given) {
         player.shot = [&engine](const std::string& path, std::string& why) {
             return WriteScreenshot(engine, path, why);
         };
+        player.reload = [&live, &engine](std::string& why) {
+            if (live.Reload()) return true;
+            why = engine.contentProblems.empty() ? "the content has problems" : engine.contentProblems.front();
+            return false;
+        };
         if (!player.LoadText(scriptText, error)) {
             std::fprintf(stderr, "ballworks: %s\n", error.c_str());
             return 2;
         }
-        int code = RunScriptHeadless(engine, player, stdout, stderr, recorder.get());
+        int code = options.watch ? RunScriptWatching(engine, player, live, recorder.get())
+                                 : RunScriptHeadless(engine, player, stdout, stderr, recorder.get());
         // A session that ended by quitting still shows the state it ended in.
         if (code == 0 && scriptText.rfind(kRecordingMagic, 0) == 0)
             code = FinishAfterQuit(engine, player, stdout, stderr);
@@ -370,6 +417,15 @@ int RunApp(const Options& given) {
                 std::fprintf(stderr, "ballworks: session recorded in %s (%ld frames)\n", options.record->c_str(),
                              recorder->frames());
         };
+    w.reloadKey = [&live] { live.Reload(); };
+    if (options.watch) {
+        // Watching goes on after an attract script has ended.
+        feed = [&live, inner = std::move(feed), going = true](Engine& e) mutable {
+            live.Poll();
+            if (going && inner && !inner(e)) going = false;
+            return true;
+        };
+    }
     int code = RunWindow(engine, w, feed);
     if (code == 0) code = saved(code);
     if (code == 0 && timed) code = FinishBench(engine, options, report);

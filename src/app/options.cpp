@@ -20,6 +20,9 @@ const char* Usage() {
            "  --frame-time S          headless: each frame lasts S seconds (default 1/60; 0.001 to 0.1, or 1/N)\n"
            "  --record FILE           write the session to FILE as a script --headless --script replays\n"
            "                          (on exit; F12 in the window writes it at once)\n"
+           "  --overlay               start with the inspector overlay on (F1 toggles it; a script: overlay on)\n"
+           "  --watch                 reload the scene playing when a content file is saved (F5 by hand);\n"
+           "                          with --scene in a window; headless, the script runs in real time\n"
            "benchmarks:\n"
            "  --frames N              run N frames, then quit (headless: without a script too)\n"
            "  --fixed-step            one 1/60 s step per frame, in a window too\n"
@@ -177,6 +180,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
             o.adFail = f;
+        } else if (a == "--overlay") {
+            o.overlay = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--fixed-step") {
             o.fixedStep = true;
         } else if (a == "--no-vsync") {
@@ -226,8 +233,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = std::string("--frames runs the game headless on its own, without ") + (o.script ? "--script" : "--autoplay");
         return false;
     }
-    if (o.scene && !o.headless) {
-        error = "--scene is for headless runs: add --headless";
+    if (o.watch && o.check) {
+        error = "--watch reloads a running game; --check runs none";
+        return false;
+    }
+    if (o.watch && o.headless && !o.script) {
+        error = "--watch --headless watches while a script runs: add --script FILE";
+        return false;
+    }
+    if (o.scene && !o.headless && !o.watch) {
+        error = "--scene is for headless runs (or a window with --watch): add --headless";
         return false;
     }
     return true;

@@ -22,6 +22,8 @@ struct Options {
     std::string adFail;               // "", banner, interstitial, all
     float frameTime = 1.0f / 60.0f;   // headless runs: the length of a frame, seconds
     std::optional<std::string> record;  // write the session here as a replayable script
+    bool overlay = false;             // start with the inspector overlay on (F1 toggles it)
+    bool watch = false;               // reload the scene playing when a content file is saved (app/live.h)
     // Benchmark runs.
     int frames = 0;                   // quit after this many frames; 0 runs on
     bool fixedStep = false;           // one 1/60 s step per frame in a window too

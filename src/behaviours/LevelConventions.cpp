@@ -3,11 +3,20 @@
 #include "frame/GlobalValue.h"
 #include "platform/components.h"
 #include "platform/engine.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics.h"
 
 namespace bw::level {
 
 namespace {
+
+// The inspector marks where the hint hands point.
+const bool kHintMarksHooked = Registry::Global().AddSetup([](Engine& engine) {
+    engine.inspectorMarks.push_back([](const Engine& e, std::vector<Engine::InspectorMark>& marks) {
+        for (auto [clone, label] : {std::pair{kHandClone, "hint"}, std::pair{kHand2Clone, "hint 2"}})
+            if (const GameObject* hand = e.Find(clone)) marks.push_back({label, hand->position().xy()});
+    });
+});
 
 GameObject* ShowAt(Engine& engine, const char* templateName, Vec2 at) {
     GameObject* o = engine.Instantiate(templateName);

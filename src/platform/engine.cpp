@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <unordered_map>
 
@@ -101,6 +102,12 @@ std::vector<ContentError> Engine::LoadSceneNow(int index) {
     }
     DoLoad(index, &errors);
     return errors;
+}
+
+void Engine::ForgetContent() {
+    loader_ = std::make_unique<ContentLoader>(*this);
+    std::vector<ContentError> errors;  // the content check says what is wrong
+    buildList_ = loader_->ReadBuildList(errors);
 }
 
 void Engine::LoadPending() {
@@ -254,6 +261,11 @@ void Engine::SetScreenSize(int w, int h) {
     screenHeight_ = std::max(1, h);
 }
 
+void Engine::SetInspector(bool on) {
+    inspectorOn_ = on;
+    if (!on) splits_.clear();
+}
+
 void Engine::SetPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
@@ -372,11 +384,30 @@ void Engine::Frame(float realDt) {
     ++time_.frame;
 
     if (ads_) ads_->Update(realDt);
+    // The inspector's time split: the clock is read only while it is on.
+    using Clock = std::chrono::steady_clock;
+    const bool timed = inspectorOn_;
+    Clock::time_point t0, t1, t2;
+    auto since = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<float>(b - a).count(); };
+    if (timed) t0 = Clock::now();
     StartPending();  // set-up comes before any handler of this frame reaches an object
     RouteInput();
+    if (timed) t1 = Clock::now();
     UpdateBehaviours();
+    if (timed) t2 = Clock::now();
     StepPhysics();
-    ResumeRoutines();
+    Clock::time_point t3;
+    if (timed) t3 = Clock::now();
+    ResumeRoutines();  // routines are the behaviours' time too
+    if (timed) {
+        FrameSplit split;
+        split.input = since(t0, t1);
+        split.behaviours = since(t1, t2) + since(t3, Clock::now());
+        split.physics = since(t2, t3);
+        split.frame = realDt;
+        splits_.push_back(split);
+        if (splits_.size() > kSplitFrames) splits_.pop_front();
+    }
     float dt = time_.deltaTime;
     ForEachLive([dt](Component& c) {
         if (c.kind() == ComponentKind::Animator) static_cast<Animator&>(c).Advance(dt);

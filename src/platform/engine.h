@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,6 +85,13 @@ public:
     // Loads at once, outside a frame (start-up, tests). Errors in content are returned.
     std::vector<ContentError> LoadSceneNow(int index);
     int CurrentSceneIndex() const { return sceneIndex_; }
+    // Forgets the content files read so far (the build list, scenes and
+    // templates) and reads them afresh: the next load builds what the files
+    // say now (a level maker's edit, app/live.h).
+    void ForgetContent();
+    // What is wrong with content edited under a running game, one line each:
+    // drawn over the scene (render/inspector.h) until the next good save.
+    std::vector<std::string> contentProblems;
     // How many scene loads there have been (a scene loaded again counts too).
     long SceneLoads() const { return sceneLoads_; }
     // A scene asked for whose files are still on their way (a browser build
@@ -164,6 +172,28 @@ public:
 
     ContentLoader& loader() { return *loader_; }
 
+    // ---- the inspector overlay (render/inspector.h) ------------------------
+    // Off by default; while off a frame measures nothing and keeps nothing.
+    struct FrameSplit {
+        float input = 0, behaviours = 0, physics = 0, drawing = 0;  // wall seconds
+        float frame = 0;  // the frame's real time, seconds
+    };
+    static constexpr size_t kSplitFrames = 120;
+    bool inspectorOn() const { return inspectorOn_; }
+    void SetInspector(bool on);
+    // The last frames' time split, oldest first (only those run with the inspector on).
+    const std::deque<FrameSplit>& frameSplits() const { return splits_; }
+    // The drawing of the last frame took this long (the window backend says).
+    void NoteDrawing(float seconds) {
+        if (inspectorOn_ && !splits_.empty()) splits_.back().drawing = seconds;
+    }
+    // Places the game wants marked on the overlay (the hint hand's target), by label.
+    struct InspectorMark {
+        std::string label;
+        Vec2 at;  // world point
+    };
+    std::vector<std::function<void(const Engine&, std::vector<InspectorMark>&)>> inspectorMarks;
+
     // ---- engine internals, used by components --------------------------
     void RegisterAudioSource(AudioSource* s);
     void UnregisterAudioSource(AudioSource* s);
@@ -218,6 +248,8 @@ private:
     int screenWidth_, screenHeight_;
     float screenDensity_ = 1;
     bool paused_ = false;
+    bool inspectorOn_ = false;
+    std::deque<FrameSplit> splits_;
     std::uint64_t pressedId_ = 0;
     UiButton* pressedButton_ = nullptr;
     std::uint64_t pressedButtonId_ = 0;

@@ -253,6 +253,15 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
             if ((what != "on" && what != "off") || ls.More()) return bad("usage: pause on | pause off");
             s.op = Op::Pause;
             s.text = what;
+        } else if (cmd == "reload") {
+            if (ls.More()) return bad("usage: reload");
+            s.op = Op::Reload;
+        } else if (cmd == "overlay") {
+            std::string what;
+            ls.Word(what);
+            if ((what != "on" && what != "off") || ls.More()) return bad("usage: overlay on | overlay off");
+            s.op = Op::Overlay;
+            s.text = what;
         } else if (cmd == "end") {
             if (!recording) return bad("end: only a recording (made with --record) has an end line");
             std::string frames, check;
@@ -438,6 +447,15 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, TextOut out, std::string& error) 
             continue;
         case Op::Pause:
             engine.SetPaused(s.text == "on");
+            next();
+            continue;
+        case Op::Reload:
+            if (!reload) return fail("reload: this run cannot reload its content");
+            if (!reload(why)) return fail("reload: " + why);
+            next();
+            continue;
+        case Op::Overlay:
+            engine.SetInspector(s.text == "on");
             next();
             continue;
         case Op::Tap:

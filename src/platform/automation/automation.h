@@ -17,6 +17,8 @@
 //   screen W H        the screen's size in pixels from now on
 //   pause on|off      the game away (its clock and sound stopped) or back
 //   ad close          close a shown full-screen ad
+//   overlay on|off    the inspector overlay (render/inspector.h) in later shots
+//   reload            rebuild the scene playing from its files, as F5 does (app/live.h)
 //   dump              print the whole state as one line of JSON
 //   shot FILE         write a PNG of the screen
 // A recording (recorder.h) starts with its own first line and ends with
@@ -68,6 +70,9 @@ public:
     float frameTime() const { return frameTime_; }
 
     ShotFn shot;
+    // Rebuilds the scene playing from its files (F5); false with a message
+    // when the content has problems.
+    std::function<bool(std::string& error)> reload;
     std::string label = "script";  // names the script in messages
     // The length of a frame of a headless run, seconds (the demos are checked at
     // 1/30, 1/120 and 1/144 s as well); a `step` line overrides it for one frame.
@@ -75,7 +80,7 @@ public:
 
 private:
     enum class Op { Wait, Frames, Step, Tap, Press, Move, Release, Drag, Click, KeyDown, KeyUp, AdClose, Dump, Shot,
-                    Steps, PointerDown, PointerMove, PointerUp, Screen, Pause };
+                    Steps, PointerDown, PointerMove, PointerUp, Screen, Pause, Overlay, Reload };
     struct Step {
         int line;
         Op op;

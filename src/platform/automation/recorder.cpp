@@ -91,6 +91,8 @@ void SessionRecorder::FrameBegins() {
 
 std::string SessionRecorder::Text() const {
     std::string text = header_ + body_;
+    if (const std::string hash = contentHash ? contentHash() : ""; !hash.empty())
+        text.insert(text.find("\nscreen ") + 1, std::string(kContentLine) + hash + "\n");
     CloseRun(text);
     // Events queued after the last frame belong to a frame that never ran: left out.
     text += "dump\n";

@@ -10,7 +10,8 @@
 //   pointer down 640 360        screen pixels, queued before the next frame
 //   step 0.0166712              one frame of that many seconds
 //   steps 240 0.0166667         240 frames of one length (a run of identical frames)
-//   screen 1920 1080 / pause on / pause off / key down 27 / ad close
+//   # content 3f1c...           the content it ended with, when it was reloaded on the way
+//   screen 1920 1080 / pause on / pause off / key down 27 / ad close / reload
 //   dump
 //   end 1234 9f0c...            frames in all and the checksum of every line above
 //
@@ -29,6 +30,8 @@ class Engine;
 
 // The first line of every recording; a script that starts with it must end with its `end` line.
 constexpr const char* kRecordingMagic = "# ballworks recording";
+// The header line that names the content a recording ended with (app/live.h's hash).
+constexpr const char* kContentLine = "# content ";
 
 // FNV-1a, 64 bits, over text: the checksum of a recording's lines.
 std::uint64_t RecordingChecksum(const std::string& text, std::uint64_t seed = 14695981039346656037ull);
@@ -49,6 +52,10 @@ public:
     void FrameBegins() override;
     // A line that goes in before the next frame (an `ad close` done outside a frame).
     void Note(const std::string& line);
+
+    // The content the session ends with, as the header's "# content" line
+    // says it; empty (and no such line) for a session whose content never changed.
+    std::function<std::string()> contentHash;
 
     // The whole recording so far: the frames run up to now, then `dump` and `end`.
     std::string Text() const;

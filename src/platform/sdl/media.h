@@ -21,7 +21,7 @@ class OfflineAudio;
 
 // Raise kMediaApiVersion with every change to this table, so a game never runs
 // with a media library built from other sources.
-constexpr int kMediaApiVersion = 4;  // 4: the audio backends hold effects under an ad
+constexpr int kMediaApiVersion = 5;  // 5: the window's F5 reload hook
 
 struct MediaApi {
     int version;

@@ -16,6 +16,7 @@
 #include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/inspector.h"
 #include "platform/render/picture_plan.h"
 #include "platform/render/ui_layout.h"
 #include "platform/sdl/browser_pictures.h"
@@ -585,6 +586,21 @@ void SceneRenderer::Draw(Engine& engine) {
             }
         }
     }
+    if (engine.inspectorOn()) DrawInspector(engine, false);
+    if (!engine.contentProblems.empty()) DrawInspector(engine, true);
+}
+
+void SceneRenderer::DrawInspector(Engine& engine, bool problems) {
+    InspectorPicture picture;
+    if (problems) BuildProblems(engine, picture);
+    else BuildInspector(engine, picture);
+    std::vector<SDL_FPoint> points;
+    for (const OverlayLine& line : picture.lines) {
+        points.clear();
+        for (Vec2 p : line.points) points.push_back({p.x, p.y});
+        DrawLines(renderer_, points, line.color);
+    }
+    for (const OverlayBox& b : picture.boxes) FillRect(renderer_, b.x, b.y, b.w, b.h, b.color);
 }
 
 // ---- screenshots ------------------------------------------------------------

@@ -7,6 +7,8 @@
 //   3. screen-space UI images, by their order, then scene order; a held
 //      button is drawn a little smaller and darker
 //   4. whatever the ad client overlays (banner, full-screen ad)
+//   5. the inspector overlay, when it is on, and what is wrong with content
+//      saved under the running game (render/inspector.h)
 #pragma once
 
 #include <condition_variable>
@@ -92,6 +94,9 @@ private:
     int holding_ = -1;      // the scene ReadyFor holds back
     long holdingSince_ = 0;  // SDL_GetTicks when it began to
 
+    // The inspector overlay, or what is wrong with content saved under the
+    // running game (render/inspector.h), over everything else.
+    void DrawInspector(Engine& engine, bool problems);
     SDL_Texture* Make(const std::string& path, SDL_Surface* surface, const std::string& error);
     void EnterScene(Engine& engine, int scene);
     // One frame's share: uploads what is decoded, or (without worker threads) decodes one.

@@ -34,6 +34,7 @@ struct WindowRun {
     std::unique_ptr<SceneRenderer> scene;
     std::function<bool(Engine&)> beforeFrame;
     std::function<void()> reportKey;
+    std::function<void()> reloadKey;
     Uint64 lastCounter = 0;
     int drawnWidth = 0, drawnHeight = 0;  // the screen's size at the last frame drawn
     bool fixedStep = false;  // one 1/60 s step per frame, whatever the time taken
@@ -139,6 +140,9 @@ struct WindowRun {
         case SDL_KEYUP:
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_F12 && e.type == SDL_KEYDOWN && reportKey) reportKey();
+            // F1: the inspector overlay (colliders, the object under the pointer, frame times).
+            if (e.key.keysym.sym == SDLK_F1 && e.type == SDL_KEYDOWN) engine->SetInspector(!engine->inspectorOn());
+            if (e.key.keysym.sym == SDLK_F5 && e.type == SDL_KEYDOWN && reloadKey) reloadKey();
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                 in.QueueKey(kKeyBack, e.type == SDL_KEYDOWN);
             break;
@@ -249,8 +253,12 @@ struct WindowRun {
         (void)loads;
 #endif
 
+        const Uint64 drawStart = engine->inspectorOn() ? SDL_GetPerformanceCounter() : 0;
         scene->Draw(*engine);
         SDL_RenderPresent(renderer);
+        if (drawStart)
+            engine->NoteDrawing(static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - drawStart) /
+                                                   static_cast<double>(SDL_GetPerformanceFrequency())));
     }
 };
 
@@ -317,6 +325,7 @@ int sdl::RunWindow(Engine& engine, const WindowOptions& options, const std::func
     run->engine = &engine;
     run->beforeFrame = beforeFrame;
     run->reportKey = options.reportKey;
+    run->reloadKey = options.reloadKey;
     run->fixedStep = options.fixedStep;
     // The first scene's pictures decode while the window and its renderer open.
     run->pictures = std::make_unique<PictureDecoder>(PictureDecoder::DefaultThreads());

@@ -26,6 +26,8 @@ struct WindowOptions {
     std::function<void(double)> afterFrame;
     // F12: the player asks for the session's recording to be written now.
     std::function<void()> reportKey;
+    // F5: reload the scene playing from its files (app/live.h).
+    std::function<void()> reloadKey;
 };
 
 // Opens the window and runs the game until it quits. `beforeFrame` runs before

@@ -1,0 +1,205 @@
+#include "app/live.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app.h"
+#include "platform/automation/recorder.h"
+#include "platform/core/files.h"
+#include "platform/engine.h"
+#include "platform/render/camera.h"
+
+#ifndef BALLWORKS_CONTENT_DIR
+#define BALLWORKS_CONTENT_DIR "content"
+#endif
+#ifndef BALLWORKS_SOURCE_CONTENT
+#define BALLWORKS_SOURCE_CONTENT ""
+#endif
+
+namespace bw {
+
+namespace {
+// The files the build copies as they are; the rest (pictures, sounds) it makes.
+bool DataFile(const std::string& relative) {
+    for (const char* folder : {"scenes/", "templates/", "animations/", "demo/"})
+        if (relative.rfind(folder, 0) == 0) return true;
+    return relative == "build.json";
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    char ra[PATH_MAX], rb[PATH_MAX];
+    return realpath(a.c_str(), ra) && realpath(b.c_str(), rb) && std::string(ra) == rb;
+}
+
+// Makes the folders of `relative` (a file's path) under `root`.
+void MakeFolders(const std::string& root, const std::string& relative) {
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1))
+        mkdir((root + "/" + relative.substr(0, slash)).c_str(), 0755);
+}
+}  // namespace
+
+std::string SourceContentFor(const std::string& content) {
+    const std::string source = BALLWORKS_SOURCE_CONTENT;
+    if (source.empty() || !IsFolder(source) || !SameFolder(content, BALLWORKS_CONTENT_DIR)) return "";
+    return source;
+}
+
+LiveContent::LiveContent(Engine& engine, std::string content, std::string source)
+    : engine_(engine), content_(std::move(content)), source_(std::move(source)) {}
+
+LiveContent::Snapshot LiveContent::Look(const std::string& folder, bool dataOnly) {
+    Snapshot seen;
+    // Depth first through the folders; names starting with a dot (the build's
+    // stamps) and folders a build is filling (".tmp") are left out.
+    std::vector<std::string> todo{""};
+    constexpr size_t kMostFiles = 100000;
+    while (!todo.empty() && seen.size() < kMostFiles) {
+        const std::string at = todo.back();
+        todo.pop_back();
+        auto names = FolderNames(at.empty() ? folder : folder + "/" + at);
+        if (!names) continue;
+        for (const std::string& name : *names) {
+            if (name.empty() || name[0] == '.' || Extension(name) == ".tmp") continue;
+            const std::string relative = at.empty() ? name : at + "/" + name;
+            struct stat st;
+            if (stat((folder + "/" + relative).c_str(), &st) != 0) continue;
+            if (S_ISDIR(st.st_mode)) {
+                todo.push_back(relative);
+                continue;
+            }
+            if (!S_ISREG(st.st_mode) || (dataOnly && !DataFile(relative))) continue;
+            Seen s;
+            s.size = static_cast<std::uintmax_t>(st.st_size);
+            s.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            seen[relative] = s;
+        }
+    }
+    return seen;
+}
+
+void LiveContent::Mirror(const Snapshot& before, const Snapshot& now) {
+    for (const auto& [file, seen] : now) {
+        auto old = before.find(file);
+        if (old != before.end() && old->second == seen) continue;
+        std::string text, why;
+        MakeFolders(content_, file);
+        if (!ReadFile(source_ + "/" + file, text) || !WriteFile(content_ + "/" + file, text, &why))
+            std::fprintf(stderr, "ballworks: cannot copy %s/%s into %s%s%s\n", source_.c_str(), file.c_str(),
+                         content_.c_str(), why.empty() ? "" : ": ", why.c_str());
+    }
+    for (const auto& [file, seen] : before)
+        if (!now.count(file)) std::remove((content_ + "/" + file).c_str());
+}
+
+void LiveContent::Watch() {
+    watching_ = true;
+    // A watched run's dumps say what is wrong with the content saved last (empty while it is sound).
+    engine_.AddDumpSection("contentProblems", [this](nlohmann::ordered_json& out) {
+        out = nlohmann::ordered_json::array();
+        for (const auto& p : engine_.contentProblems) out.push_back(p);
+    });
+    contentSeen_ = Look(content_, false);
+    if (!source_.empty()) sourceSeen_ = Look(source_, true);
+    lastPoll_ = std::chrono::steady_clock::now();
+}
+
+bool LiveContent::Poll() {
+    if (!watching_) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPoll_ < kPoll) return false;
+    lastPoll_ = now;
+    if (!source_.empty()) {
+        Snapshot source = Look(source_, true);
+        if (source != sourceSeen_) {
+            Mirror(sourceSeen_, source);
+            sourceSeen_ = std::move(source);
+        }
+    }
+    Snapshot content = Look(content_, false);
+    if (content == contentSeen_) return false;
+    contentSeen_ = std::move(content);
+    return Reload();
+}
+
+bool LiveContent::Reload() {
+    const std::vector<std::string> problems = CheckContentTree(content_);
+    if (!problems.empty()) {
+        for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+        std::fprintf(stderr, "ballworks: the content has problems; the last good scene plays on\n");
+        engine_.contentProblems = problems;
+        return false;
+    }
+    const int index = engine_.CurrentSceneIndex();
+    // The camera stays where the level maker was looking.
+    bool hadCamera = false;
+    Vec3 cameraAt;
+    float halfHeight = 0;
+    if (Camera* cam = engine_.mainCamera()) {
+        hadCamera = true;
+        cameraAt = cam->gameObject().localPosition;
+        halfHeight = cam->halfHeight;
+    }
+    engine_.ForgetContent();
+    std::vector<ContentError> errors;
+    if (index >= 0 && index < static_cast<int>(engine_.buildList().size())) errors = engine_.LoadSceneNow(index);
+    else errors = engine_.LoadSceneNow(0);  // the build list has lost the scene playing
+    if (!errors.empty()) {  // found only in the build (the check has passed): shown the same way
+        engine_.contentProblems.clear();
+        for (const auto& e : errors) {
+            std::fprintf(stderr, "%s\n", e.Text().c_str());
+            engine_.contentProblems.push_back(e.Text());
+        }
+        return false;
+    }
+    if (Camera* cam = engine_.mainCamera(); cam && hadCamera) {
+        cam->gameObject().localPosition = cameraAt;
+        cam->halfHeight = halfHeight;
+    }
+    engine_.contentProblems.clear();
+    ++reloads_;
+    if (onReload) onReload();
+    std::fprintf(stderr, "ballworks: reloaded scene %s\n",
+                 engine_.CurrentSceneIndex() >= 0 && engine_.CurrentSceneIndex() < static_cast<int>(engine_.buildList().size())
+                     ? engine_.buildList()[static_cast<size_t>(engine_.CurrentSceneIndex())].c_str()
+                     : "?");
+    return true;
+}
+
+bool CheckRecordedContent(const std::string& script, const std::string& label, const std::string& content,
+                          std::string& error) {
+    if (script.rfind(kRecordingMagic, 0) != 0) return true;
+    for (size_t at = 0, eol = 0; at < script.size(); at = eol + 1) {
+        eol = script.find('\n', at);
+        if (eol == std::string::npos) eol = script.size();
+        const std::string line = script.substr(at, eol - at);
+        if (line.rfind("#", 0) != 0) break;  // past the header of comments
+        if (line.rfind(kContentLine, 0) != 0) continue;
+        std::string recorded = line.substr(std::string(kContentLine).size());
+        while (!recorded.empty() && (recorded.back() == '\r' || recorded.back() == ' ')) recorded.pop_back();
+        const std::string now = LiveContent::ContentHash(content);
+        if (recorded == now) return true;
+        error = label + ": recorded with content " + recorded.substr(0, 16) + ", but " + content + " is " + now +
+                " (edited since); replay refused";
+        return false;
+    }
+    return true;
+}
+
+std::string LiveContent::ContentHash(const std::string& content) {
+    std::uint64_t sum = RecordingChecksum("");
+    for (const auto& [file, seen] : Look(content, true)) {
+        std::string text;
+        if (!ReadFile(content + "/" + file, text)) text = "(unreadable)";
+        sum = RecordingChecksum(file + "\n" + std::to_string(text.size()) + "\n" + text, sum);
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(sum));
+    return buf;
+}
+
+}  // namespace bw
