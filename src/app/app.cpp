@@ -9,6 +9,7 @@
 #include "app/autoplay.h"
 #include "app/bench_report.h"
 #include "app/record.h"
+#include "app/script_check.h"
 #include "platform/ads/local_ads.h"
 #include "platform/automation/automation.h"
 #include "platform/automation/recorder.h"
@@ -72,6 +73,8 @@ std::vector<std::string> CheckContentTree(const std::string& dir) {
     auto scratch = CheckingEngine(dir, lines);
     if (!scratch) return lines;
     for (auto& e : scratch->loader().CheckAll()) lines.push_back(e.Text());
+    // The demo scripts and the autoplay's taps name objects of the scenes they run in.
+    for (auto& line : CheckSceneScripts(*scratch)) lines.push_back(line);
     return lines;
 }
 
