@@ -10,6 +10,7 @@
 #include "app/bench_report.h"
 #include "app/record.h"
 #include "app/script_check.h"
+#include "frame/GlobalValue.h"
 #include "platform/ads/local_ads.h"
 #include "platform/automation/automation.h"
 #include "platform/automation/recorder.h"
@@ -284,6 +285,9 @@ int RunApp(const Options& given) {
         if (!options.noAudio) config.audio = CreateMixerAudio(false);  // opens while the window does
     }
     Engine engine(std::move(config));
+    // --colour is the ball colour the game starts with in every mode (a script's
+    // screenshots in any colour); the ball choice changes it as ever.
+    GlobalValue::ChooseColour(options.colour);
     if (!checkLater.empty())
         engine.loader().CheckWhenBuilt(std::move(checkLater), [](const std::vector<ContentError>& errors) {
             // Nothing of it has come to life.
