@@ -3,8 +3,9 @@
 // draws its pictures and sounds, and the content check takes it. The game built
 // here has no class for the new level's script, so the check's one complaint is
 // that; with BW_NEW_LEVEL_BUILD=1 the scratch tree is built as well (minutes),
-// and its game checks the content clean, passes the level's own test and plays
-// the whole game, the new level last, with the autoplay.
+// and its game checks the content clean, passes the level's own test and the
+// mix's (as loud as the other levels), and plays the whole game, the new level
+// before the car, with the autoplay.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -99,7 +100,7 @@ TEST_F(NewLevel, TheScaffoldWritesALevelTheContentCheckTakes) {
     const std::string game = Quoted(dir / "build" / "ballworks");
     GameOutput clean = RunCommand(game + " --check 2>&1");
     EXPECT_EQ(clean.code, 0) << clean.out;
-    GameOutput own = RunCommand(Quoted(dir / "build" / "ballworks_tests") + " --gtest_filter='HopperScript*' 2>&1");
+    GameOutput own = RunCommand(Quoted(dir / "build" / "ballworks_tests") + " --gtest_filter='HopperScript*:HeardMix.EveryLevel*' 2>&1");
     EXPECT_EQ(own.code, 0) << own.out;
     GameOutput play = RunCommand(game + " --autoplay --headless --colour G 2>&1");
     EXPECT_EQ(play.code, 0) << play.out;

@@ -196,6 +196,7 @@ SOUNDS = """\
   gen "$d/a.wav" synth 0.05 sine 1400 fade 0.001 0.05 0.045
   finish "$d/a.wav" {name}_latch
 }}
+LEVEL_DB[{name}_latch]=-10  # its level in the mix: a level is held within 2 LU of the others
 level_jobs+=({name}_latch)
 
 {name}_plop() {{
@@ -203,14 +204,17 @@ level_jobs+=({name}_latch)
   gen "$d/a.wav" synth 0.18 sine 220 fade l 0.002 0.18 0.16
   finish "$d/a.wav" {name}_plop
 }}
+LEVEL_DB[{name}_plop]=-8
 level_jobs+=({name}_plop)
 """
 
 DEMO = """\
-# {title}: tap the gate, and the ball rolls into the cup.
-wait 1
-tap Gate
+# {title}: tap the gate, and the ball rolls into the cup. (It waits a while
+# first: a level played in four seconds is mostly its celebration, too loud
+# beside the others in the mix.)
 wait 3
+tap Gate
+wait 4
 """
 
 TEST = """\

@@ -7,6 +7,7 @@
 
 #include "platform/automation/automation.h"
 #include "platform/core/files.h"
+#include "platform/core/json_depth.h"
 #include "platform/engine.h"
 
 namespace bw {
@@ -22,7 +23,7 @@ struct Kinds {
 };
 using Names = std::map<std::string, Kinds>;
 
-constexpr int kMaxTemplateDepth = 32;  // deeper nesting is the loader's to refuse
+constexpr int kMaxTemplateDepth = 64;  // objects and templates nested deeper are the loader's to refuse
 
 std::string Shown(const std::string& name) { return name.size() > 60 ? name.substr(0, 60) + "..." : name; }
 
@@ -55,7 +56,8 @@ private:
     const json* Load(const std::string& file) {
         auto [it, fresh] = cache_.try_emplace(file);
         if (fresh) {
-            if (auto text = engine_.assets().ReadText(file)) {
+            // Nested past the limit is the loader's to refuse; never parsed here.
+            if (auto text = engine_.assets().ReadText(file); text && JsonNestingProblem(*text).empty()) {
                 json j = json::parse(*text, nullptr, false);
                 if (!j.is_discarded()) it->second = std::move(j);
             }
@@ -63,18 +65,18 @@ private:
         return it->second ? &*it->second : nullptr;
     }
 
-    void Walk(const json& node, Names& out, int depth, const std::string& suffix) {
+    void Walk(const json& node, Names& out, int depth, const std::string& suffix, const json* rename = nullptr) {
         if (!node.is_object() || depth > kMaxTemplateDepth) return;
         if (auto t = node.find("template"); t != node.end() && t->is_string()) {
             const json* doc = Load("templates/" + t->get<std::string>() + ".json");
             if (!doc || !doc->is_object()) return;
-            json inner = *doc;
-            if (auto n = node.find("name"); n != node.end()) inner["name"] = *n;
-            Walk(inner, out, depth + 1, suffix);
+            // The instance's own name, where it gives one, stands for the template's.
+            const json* named = node.contains("name") ? &node["name"] : nullptr;
+            Walk(*doc, out, depth + 1, suffix, named);
             return;
         }
-        auto n = node.find("name");
-        if (n != node.end() && n->is_string()) {
+        const json* n = rename ? rename : (node.contains("name") ? &node["name"] : nullptr);
+        if (n && n->is_string()) {
             Kinds& k = out[n->get<std::string>() + suffix];
             if (auto cs = node.find("components"); cs != node.end() && cs->is_array())
                 for (const json& c : *cs) {
