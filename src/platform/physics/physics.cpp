@@ -184,7 +184,9 @@ struct Physics::Impl : public b2ContactListener {
         bodyList.pop_back();
         if (rec.constrained)
             constrainedList.erase(std::find(constrainedList.begin(), constrainedList.end(), &rec));
-        if (rec.dynamic) orderStale = true;
+        // The write order may still hold it, dynamic or not (a body made static
+        // keeps its place there until the next sort): sorted again before use.
+        orderStale = true;
         bodies.erase(it);
     }
 
