@@ -287,17 +287,19 @@ TEST_F(Car, NextShowsTheFrameAfterTheThirdBoxAndTheTruckGoesFiveSecondsLater) {
     EXPECT_TRUE(Find("Next"));
 }
 
-// The car is the last level: its Next leads back to the main menu, after the full-screen ad.
-TEST_F(Car, NextOnTheLastLevelLeadsToTheMainMenu) {
+// Next on the car leads where the build list says: back to the main menu, after
+// the full-screen ad, while the car is the last level; to the level after it otherwise.
+TEST_F(Car, NextLeadsWhereTheBuildListSays) {
     Arrive();
-    ASSERT_EQ(engine.CurrentSceneIndex() + 1, static_cast<int>(engine.buildList().size())) << "the car comes last";
+    const int after = engine.CurrentSceneIndex() + 1;
+    const int expected = after == static_cast<int>(engine.buildList().size()) ? 0 : after;
     DriveIn();
     Play("frames 1");
     for (const char* box : {"box1", "box2", "box3"}) Load(box);
     Play("wait 1\nclick Next\nframes 2");
     if (engine.ads() && engine.ads()->Blocking()) Play("ad close\nframes 1");
     Play("wait 1");
-    EXPECT_EQ(engine.CurrentSceneIndex(), 0);
+    EXPECT_EQ(engine.CurrentSceneIndex(), expected);
     EXPECT_FALSE(Find("Car"));
     EXPECT_EQ(engine.physics().JointCount(), 0);
 }

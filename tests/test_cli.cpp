@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine_test_util.h"
 #include "run_game.h"
 
@@ -29,6 +31,29 @@ TEST(Cli, HeadlessScriptsAreDeterministic) {
     EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 3);
     EXPECT_NE(a.out.find("\"frame\":0,"), std::string::npos);
     EXPECT_NE(a.out.find("\"path\":\"Group/Inner\""), std::string::npos);
+}
+
+// --colour is the colour the game starts with in a script's run too, so a
+// level's screenshots come in any colour; without it the launch's WR.
+TEST(Cli, TheColourHoldsInAHeadlessScript) {
+    const struct {
+        const char* option;
+        const char* type;
+        const char* name;
+    } cases[] = {{"", "WR", "R"}, {"--colour R", "R", "R"}, {"--colour G", "G", "G"},
+                 {"--colour W", "W", "W"}, {"--colour WR", "WR", "R"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        CliRun r = Execute(std::string("--headless --scene level6 ") + c.option + " --script -", "frames 2\ndump\n");
+        ASSERT_EQ(r.code, 0) << r.out;
+        auto dump = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_TRUE(dump.is_object()) << r.out;
+        EXPECT_EQ(dump["globals"]["Btype"], c.type);
+        EXPECT_EQ(dump["globals"]["Bname"], c.name);
+        bool machine = false;  // level 6's machine is painted in the ball colour's type
+        for (auto& o : dump["objects"]) machine = machine || o.value("sprite", "") == std::string("l6_machine_") + c.type;
+        EXPECT_TRUE(machine) << "l6_machine_" << c.type;
+    }
 }
 
 TEST(Cli, StartsAtAGivenSceneAsIfJustArrived) {

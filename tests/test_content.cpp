@@ -76,6 +76,44 @@ TEST(Content, TheCheckerNamesFileObjectAndProblem) {
     EXPECT_EQ(CheckContentTree("/no/such/dir").size(), 1u);
 }
 
+// A behaviour with a field the content must set, and one it may leave out.
+class NeedsGoal : public Behaviour {
+    BW_BEHAVIOUR(NeedsGoal)
+public:
+    GameObject* Goal = nullptr;
+    float Speed = 1;
+    void Fields(FieldBinder& f) override {
+        f.Required("Goal", Goal);
+        f("Speed", Speed);
+    }
+};
+BW_REGISTER_BEHAVIOUR(NeedsGoal);
+
+TEST(Content, ARequiredFieldLeftOutIsOneLine) {
+    const struct {
+        const char* components;
+        const char* expected;  // empty: no problem
+    } cases[] = {
+        {R"({"type": "NeedsGoal", "Goal": "B"})", ""},
+        {R"({"type": "NeedsGoal", "Goal": "B", "Speed": 2})", ""},
+        {R"({"type": "NeedsGoal"})", "second.json: A: NeedsGoal.Goal must be set"},
+        {R"({"type": "NeedsGoal", "Goal": null, "Speed": 2})", "second.json: A: NeedsGoal.Goal must be set"},
+        {R"({"type": "NeedsGoal", "Goal": "Nowhere"})", "NeedsGoal.Goal: no object 'Nowhere' in this file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.components);
+        BrokenTree tree(std::string(R"({"objects": [{"name": "B"}, {"name": "A", "components": [)") + c.components +
+                        "]}]}");
+        auto lines = CheckContentTree(tree.dir());
+        if (!*c.expected) {
+            EXPECT_TRUE(lines.empty()) << lines[0];
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u) << lines[0];
+        EXPECT_NE(lines[0].find(c.expected), std::string::npos) << lines[0];
+    }
+}
+
 TEST(Content, ComponentReferencesResolveByPathAndType) {
     BrokenTree tree(R"({"objects": [
       {"name": "Main Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},

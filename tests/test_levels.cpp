@@ -232,7 +232,8 @@ TEST(Autoplay, PlaysTheWholeGameInEveryColour) {
         ASSERT_EQ(status, 0) << all;
         ASSERT_EQ(lines.size(), scenes.size() - 2) << all;
         for (size_t i = 2; i < scenes.size(); ++i) {
-            std::string want = "level " + std::to_string(i) + " (" + scenes[i] + ") finished at ";
+            // Each by its number among the levels, the one its badge shows.
+            std::string want = "level " + std::to_string(i - 1) + " (" + scenes[i] + ") finished at ";
             EXPECT_EQ(lines[i - 2].rfind(want, 0), 0u) << lines[i - 2];
         }
     }

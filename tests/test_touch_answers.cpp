@@ -188,10 +188,10 @@ TEST(TouchAnswers, ABusyButtonIsDimmedAndPopsWithAReadyNoteWhenItCanActAgain) {
 // answer is drawn and heard, and never changes when a level ends.
 TEST(TouchAnswers, TheAutoplayKeepsItsLevelTimingsInEveryColour) {
     const std::vector<std::string> want = {
-        "level 2 (level1) finished at 73.5 s", "level 3 (level2) finished at 83.9 s",
-        "level 4 (level3) finished at 93.7 s", "level 5 (level4) finished at 122.9 s",
-        "level 6 (level5) finished at 148.6 s", "level 7 (level6) finished at 166.4 s",
-        "level 8 (level7) finished at 175.4 s", "level 9 (car) finished at 183.5 s",
+        "level 1 (level1) finished at 73.5 s", "level 2 (level2) finished at 83.9 s",
+        "level 3 (level3) finished at 93.7 s", "level 4 (level4) finished at 122.9 s",
+        "level 5 (level5) finished at 148.6 s", "level 6 (level6) finished at 166.4 s",
+        "level 7 (level7) finished at 175.4 s", "level 8 (car) finished at 183.5 s",
     };
     for (const char* colour : {"R", "G", "W", "WR"}) {
         SCOPED_TRACE(colour);

@@ -1263,8 +1263,6 @@ ZOOM = {
     # Menu pictures, at the largest size the layout draws them.
     "title": 0.97, "btn_music_on": 0.93, "btn_music_off": 0.93, "btn_rate": 0.93, "btn_share": 0.93,
     "btn_back": 0.76, "btn_home": 0.76, "btn_retry": 0.76, "menu_cog_orange": 0.98, "menu_cog_blue": 0.85,
-    "level_badge_1": 0.91, "level_badge_2": 0.91, "level_badge_3": 0.91, "level_badge_4": 0.91,
-    "level_badge_5": 0.91, "level_badge_6": 0.91, "level_badge_7": 0.91, "level_badge_8": 0.91,
     "factory_medal": 0.95, "factory_sign": 0.8,
     # Drawn at least as big as they are: kept.
     "btn_play": 1, "btn_next": 1, "btn_close": 1, "panel": 1, "ball_R": 1, "ball_G": 1, "ball_W": 1,
@@ -1281,6 +1279,8 @@ def zoom_of(name, ppu):
     """How much smaller than drawn a picture is rasterised."""
     if name in ZOOM:
         return ZOOM[name]
+    if name.startswith("level_badge_"):  # one per level of the build list, all drawn alike
+        return 0.91
     return SCREEN_PPU / PPU if ppu == PPU else 1.0
 
 

@@ -11,6 +11,8 @@
 #include "app/bench_report.h"
 #include "app/live.h"
 #include "app/record.h"
+#include "app/script_check.h"
+#include "frame/GlobalValue.h"
 #include "platform/ads/local_ads.h"
 #include "platform/automation/automation.h"
 #include "platform/automation/recorder.h"
@@ -74,6 +76,8 @@ std::vector<std::string> CheckContentTree(const std::string& dir) {
     auto scratch = CheckingEngine(dir, lines);
     if (!scratch) return lines;
     for (auto& e : scratch->loader().CheckAll()) lines.push_back(e.Text());
+    // The demo scripts and the autoplay's taps name objects of the scenes they run in.
+    for (auto& line : CheckSceneScripts(*scratch)) lines.push_back(line);
     return lines;
 }
 
@@ -310,6 +314,9 @@ int RunApp(const Options& given) {
         if (!options.noAudio) config.audio = CreateMixerAudio(false);  // opens while the window does
     }
     Engine engine(std::move(config));
+    // --colour is the ball colour the game starts with in every mode (a script's
+    // screenshots in any colour); the ball choice changes it as ever.
+    GlobalValue::ChooseColour(options.colour);
     if (!checkLater.empty())
         engine.loader().CheckWhenBuilt(std::move(checkLater), [](const std::vector<ContentError>& errors) {
             // Nothing of it has come to life.

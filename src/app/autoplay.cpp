@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frame/LevelBadge.h"
 #include "platform/automation/automation.h"
 #include "platform/automation/recorder.h"
 #include "platform/core/stop_signal.h"
@@ -10,6 +11,12 @@
 namespace bw {
 
 namespace {
+// A level as the player knows it: its number among the levels (the one on its
+// badge), then its scene, as in "level 3 (level3)".
+std::string LevelCalled(int scene, const std::string& name) {
+    return "level " + std::to_string(LevelBadge::LevelNumber(scene)) + " (" + name + ")";
+}
+
 std::string Seconds(double t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", t);
@@ -124,13 +131,13 @@ bool Autoplay::BeforeFrame(Engine& engine) {
         if (next && nextSeenAt_ < 0) {
             nextSeenAt_ = engine.time().time;
             ++levelsFinished_;
-            out_.Write("level " + std::to_string(scene_) + " (" + name + ") finished at " +
+            out_.Write(LevelCalled(scene_, name) + " finished at " +
                        Seconds(engine.time().time) + " s\n");
             out_.Flush();
         }
         if (nextSeenAt_ < 0) {
             if (inScene > kLevelTimeLimit)
-                return Fail("level " + std::to_string(scene_) + " (" + name + ") did not finish within " +
+                return Fail(LevelCalled(scene_, name) + " did not finish within " +
                             Seconds(kLevelTimeLimit) + " s of game time");
             return true;
         }
@@ -144,7 +151,7 @@ bool Autoplay::BeforeFrame(Engine& engine) {
     }
     case Phase::Leaving:
         if (inScene > kMenuTimeLimit)
-            return Fail("Next did not leave level " + std::to_string(scene_) + " (" + name + ")");
+            return Fail("Next did not leave " + LevelCalled(scene_, name));
         return FeedPlayer(engine);
     case Phase::Done:
     case Phase::Failed:

@@ -13,8 +13,9 @@ namespace bw {
 const char* Usage() {
     return "usage: ballworks [--window WxH] [--fullscreen] [--content DIR]\n"
            "       ballworks --headless [--content DIR] [--scene NAME|N] [--script FILE|-] [--window WxH]\n"
-           "       ballworks --autoplay [--headless] [--colour R|G|W|WR]\n"
+           "       ballworks --autoplay [--headless]\n"
            "       ballworks --check [--content DIR]\n"
+           "  --colour R|G|W|WR       the ball colour the game starts with, in every mode (default WR)\n"
            "  --ad-delay S            seconds the house ads take to load (default 1)\n"
            "  --ad-fail banner|interstitial|all   make those ad loads fail\n"
            "  --frame-time S          headless: each frame lasts S seconds (default 1/60; 0.001 to 0.1, or 1/N)\n"

@@ -17,7 +17,7 @@ struct Options {
     std::optional<std::string> scene; // start as if just arrived at this scene: a name or a build index
     std::optional<std::string> script;
     int width = 1280, height = 720;
-    std::string colour = "WR";        // ball colour chosen by --autoplay
+    std::string colour = "WR";        // the ball colour the game starts with (the autoplay picks it too)
     float adDelay = 1;                // seconds the house ads take to load
     std::string adFail;               // "", banner, interstitial, all
     float frameTime = 1.0f / 60.0f;   // headless runs: the length of a frame, seconds

@@ -19,6 +19,11 @@ void GlobalValue::ResetToLaunch() {
     factoryDone = false;
 }
 
+void GlobalValue::ChooseColour(const std::string& type) {
+    Bname = type == "WR" ? std::string("R") : type;
+    Btype = type;
+}
+
 namespace {
 const bool kGlobalsHooked = Registry::Global().AddSetup([](Engine& engine) {
     engine.AddDumpSection("globals", [](nlohmann::ordered_json& out) {

@@ -16,6 +16,10 @@ public:
     // as complete from then on. Like the rest, never saved.
     static bool factoryDone;
 
+    // A ball colour chosen by its type ("R", "G", "W" or "WR"), as the ball
+    // choice does; WR balls are named "R".
+    static void ChooseColour(const std::string& type);
+
     // The launch values. A new Engine is a new launch: it calls this when it goes away.
     static void ResetToLaunch();
 };

@@ -59,8 +59,7 @@ void UiManager::OnNext() {
 
 void UiManager::OnB1(const std::string& s) {
     Click();
-    GlobalValue::Bname = s == "WR" ? "R" : s;
-    GlobalValue::Btype = s;
+    GlobalValue::ChooseColour(s);
     StartRoutine(IsB1());
 }
 

@@ -341,6 +341,17 @@ bool ScriptPlayer::ToScreen(Engine& engine, float x, float y, Vec2& out, std::st
     return true;
 }
 
+std::vector<ScriptPlayer::NamedTarget> ScriptPlayer::NamedTargets() const {
+    std::vector<NamedTarget> out;
+    for (const Step& s : steps_) {
+        if (s.op == Op::Click) out.push_back({s.line, s.text, true});
+        if (s.op == Op::Tap || s.op == Op::Press || s.op == Op::Drag)
+            for (const ScriptTarget& t : s.points)
+                if (!t.name.empty()) out.push_back({s.line, t.name, false});
+    }
+    return out;
+}
+
 bool ScriptPlayer::Aim(Engine& engine, const ScriptTarget& t, Vec2& world, std::string& why) const {
     if (t.name.empty()) {
         world = t.at;

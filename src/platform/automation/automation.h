@@ -69,6 +69,16 @@ public:
     // `step` line asks for another. Headless runs use it; a window keeps real time.
     float frameTime() const { return frameTime_; }
 
+    // The objects a loaded script names, line by line: tap, press and drag aim
+    // at an object's collider, click at its UI button. The content check
+    // resolves them against the scene the script runs in.
+    struct NamedTarget {
+        int line;
+        std::string name;
+        bool button;  // click: a UI button; otherwise a collider
+    };
+    std::vector<NamedTarget> NamedTargets() const;
+
     ShotFn shot;
     // Rebuilds the scene playing from its files (F5); false with a message
     // when the content has problems.

@@ -321,6 +321,11 @@ protected:
         return true;
     }
 
+    void Require(const char* n) override {
+        auto it = node_.find(n);
+        if (it == node_.end() || it->is_null())
+            errors_.push_back({file_, object_, type_ + "." + n + " must be set: the " + type_ + " cannot work without it"});
+    }
     void Bool(const char* n, bool& v) override {
         if (auto* j = Take(n)) j->is_boolean() ? void(v = j->get<bool>()) : Wrong(n, "true or false");
     }

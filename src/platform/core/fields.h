@@ -4,6 +4,7 @@
 //       f("Next", Next);
 //       f("T1", T1);
 //       f("Mu", Mu);          // a component on another object, by path
+//       f.Required("Goal", Goal);  // one the content must set
 //   }
 //
 // and a behaviour's button operations:
@@ -126,8 +127,19 @@ public:
         s.slot = &v;
         ComponentRef(n, s);
     }
+    // A field the content must set, bound as above: the loader refuses a
+    // component that leaves it out (or sets it to null) with one line, so a
+    // level's code never finds it empty.
+    //   f.Required("Goal", Goal);
+    template <class T>
+    void Required(const char* n, T& v) {
+        (*this)(n, v);
+        Require(n);
+    }
 
 protected:
+    // Called after a required field is bound; only the loader acts on it.
+    virtual void Require(const char* /*name*/) {}
     virtual void Bool(const char* name, bool& v) = 0;
     virtual void Int(const char* name, int& v) = 0;
     virtual void Float(const char* name, float& v) = 0;
