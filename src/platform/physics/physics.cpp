@@ -39,6 +39,15 @@ struct JointImpl {
 
 namespace {
 
+// Every fixture whose box a query meets, in the order Box2D reports them.
+struct FixturesFound : b2QueryCallback {
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* f) override {
+        found.push_back(f);
+        return true;
+    }
+};
+
 struct BodyRec {
     GameObject* object = nullptr;
     b2Body* body = nullptr;
@@ -459,13 +468,7 @@ struct Physics::Impl : public b2ContactListener {
         std::set<std::pair<std::uint64_t, std::uint64_t>> now;
         for (auto& [serial, t] : sensors) {
             if (!t->live || !t->fixture || !t->collider->trigger) continue;
-            struct Query : b2QueryCallback {
-                std::vector<b2Fixture*> found;
-                bool ReportFixture(b2Fixture* f) override {
-                    found.push_back(f);
-                    return true;
-                }
-            } q;
+            FixturesFound q;
             for (int child = 0; child < t->fixture->GetShape()->GetChildCount(); ++child)
                 world.QueryAABB(&q, t->fixture->GetAABB(child));
             std::vector<ColliderImpl*> others;
@@ -522,13 +525,7 @@ struct Physics::Impl : public b2ContactListener {
                 b2AABB swept = box;
                 swept.lowerBound -= b2Vec2(std::max(delta.x, 0.0f), std::max(delta.y, 0.0f));
                 swept.upperBound -= b2Vec2(std::min(delta.x, 0.0f), std::min(delta.y, 0.0f));
-                struct Query : b2QueryCallback {
-                    std::vector<b2Fixture*> found;
-                    bool ReportFixture(b2Fixture* f) override {
-                        found.push_back(f);
-                        return true;
-                    }
-                } q;
+                FixturesFound q;
                 world.QueryAABB(&q, swept);
                 std::vector<std::pair<float, ColliderImpl*>> crossed;
                 for (b2Fixture* f : q.found) {
