@@ -314,7 +314,7 @@ TEST_F(FrameTest, SoundSwitchGovernsMusicClicksAndCues) {
     EXPECT_TRUE(tune->isPlaying());
     EXPECT_TRUE(tune->loop);
     EXPECT_EQ(tune->clip.name(), "music");
-    EXPECT_FLOAT_EQ(tune->volume, 0.71f) << "audible from the first frame";
+    EXPECT_FLOAT_EQ(tune->volume, 0.5f) << "audible from the first frame";
     auto* menu = game.engine.Find("Menu")->Get<MainMenuUi>();
     EXPECT_EQ(menu->MusicButton->sprite, menu->MusicOn);
     EXPECT_FLOAT_EQ(game.ClickSource()->volume, 1);
@@ -330,7 +330,7 @@ TEST_F(FrameTest, SoundSwitchGovernsMusicClicksAndCues) {
     game.Click("MusicButton");
     EXPECT_TRUE(GlobalValue::isMusic);
     EXPECT_EQ(menu->MusicButton->sprite, menu->MusicOn);
-    EXPECT_FLOAT_EQ(tune->volume, 0.71f);
+    EXPECT_FLOAT_EQ(tune->volume, 0.5f);
     EXPECT_FLOAT_EQ(game.ClickSource()->volume, 1);
     EXPECT_GT(tune->time(), before) << "heard again from where the loop has reached";
     EXPECT_TRUE(tune->isPlaying());

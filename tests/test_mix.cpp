@@ -327,7 +327,8 @@ TEST_F(OfflineMixTest, SoundsArePlacedByWhereTheirObjectIsOnTheScreen) {
         mix::PanGains(c.pan, wantLeft, wantRight);
         EXPECT_NEAR(s->pan, c.pan, 1e-4f);
         EXPECT_NEAR(left / right, wantLeft / wantRight, 0.01f);
-        EXPECT_NEAR(left * left + right * right, 2 * (12000 / kFull) * (12000 / kFull), 0.01f) << "as loud anywhere";
+        const float level = (c.music ? mix::kMusicBus : 1.0f) * 12000 / kFull;  // the music on its bus
+        EXPECT_NEAR(left * left + right * right, 2 * level * level, 0.01f) << "as loud anywhere";
         engine->DestroyImmediate(o);
         RunFrames(*engine, 2);
     }
@@ -364,7 +365,7 @@ TEST_F(OfflineMixTest, AFullScreenAdHoldsTheEffectsAndTheMusicPlaysOn) {
     RunFrames(*engine, 60);
     long fade = static_cast<long>(mix::kLoopFadeSeconds * mix::kRate) + 2;
     EXPECT_GT(Now() - from, mix::kRate * 9 / 10) << "the mix goes on under the ad";
-    EXPECT_NEAR(PeakIn(*mixer, from + fade, Now()), 0.25f * 24000 / kFull, 0.01f) << "the music alone";
+    EXPECT_NEAR(PeakIn(*mixer, from + fade, Now()), 0.25f * mix::kMusicBus * 24000 / kFull, 0.01f) << "the music alone";
     EXPECT_FLOAT_EQ(source->time(), clock) << "the effect holds still";
     EXPECT_TRUE(source->isPlaying());
     ad->covering = false;
@@ -553,7 +554,7 @@ TEST(HeardMix, TheChimeStandsALittleOverTheMusic) {
                                                 mix::kRate, 3.0f);
         return b.empty() ? loudness::kSilence : b.front();
     };
-    AudioSource* music = play("music", 0.71f, true);  // the music manager's volume
+    AudioSource* music = play("music", 0.5f, true);  // the music manager's volume, on the music bus
     RunFrames(e, 60 * 12);
     float musicAlone = loudness::kSilence;
     for (long at = 0; at + 3L * mix::kRate <= mix->frames(); at += mix::kRate) musicAlone = std::max(musicAlone, shortTerm(at));

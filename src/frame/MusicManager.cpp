@@ -11,7 +11,7 @@ BW_REGISTER_BEHAVIOUR(MusicManager);
 MusicManager* MusicManager::instance = nullptr;
 
 namespace {
-constexpr float kMusicVolume = 0.71f;  // -3 dB: the music sits under the effects
+constexpr float kMusicVolume = 0.5f;  // half an effect's; the mix's music bus lifts it 3 dB
 
 // The engine that owns the live manager is going away: let go of it.
 const bool kMusicHooked = Registry::Global().AddSetup([](Engine& engine) {

@@ -58,6 +58,8 @@ void AudioSource::AdvanceClock(float dt) {
     }
 }
 
+float AudioSource::MixVolume() const { return volume * (music ? mix::kMusicBus : 1.0f); }
+
 float AudioSource::FadeSeconds() const {
     if (music) return mix::kRampSeconds;
     return loop || clip.length() > mix::kLongSoundSeconds ? mix::kLoopFadeSeconds : mix::kRampSeconds;

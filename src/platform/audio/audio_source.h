@@ -32,6 +32,9 @@ public:
     // sound fades in and out over a fifth of a second, a short one ramps in a few
     // milliseconds (its own attack and tail do the rest).
     float FadeSeconds() const;
+    // The gain it enters the mix with: its volume, on the music's bus for the
+    // music (mix::kMusicBus).
+    float MixVolume() const;
 
     void Play();             // from the start
     void Stop();

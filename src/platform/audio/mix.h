@@ -27,6 +27,10 @@ constexpr float kPanWidth = 0.35f;     // how far to its side a sound at the scr
 constexpr float kPanGlideSeconds = 0.05f;  // how long a pan across the whole width takes
 constexpr float kHeadroom = 0.25f;     // each sound's share of full scale in the sum (-12 dB)
 constexpr float kCeiling = 0.84f;      // the limiter's output never goes above this (-1.5 dBFS: under -1 dBTP between samples)
+// The music's bus sits 3 dB over the effects': the music at its full volume of
+// 0.5 enters the mix at 0.71 of an effect at 1, under the chimes and the
+// machines but no longer buried by them.
+constexpr float kMusicBus = 1.42f;
 constexpr float kReleaseSeconds = 0.12f;  // how fast the limiter's gain comes back up
 
 // The gain of one playing sound.

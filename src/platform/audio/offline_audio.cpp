@@ -92,7 +92,7 @@ void OfflineAudio::Play(AudioSource& s) {
     v->clip = clip;
     v->loop = s.loop;
     v->music = s.music;
-    v->ramp.Start(held_ && !s.music ? 0.0f : s.volume, s.FadeSeconds());
+    v->ramp.Start(held_ && !s.music ? 0.0f : s.MixVolume(), s.FadeSeconds());
     v->ramp.SetPan(s.pan);
     voices_.push_back(std::move(v));
     s.channel = 0;
@@ -120,7 +120,7 @@ void OfflineAudio::Update(float dt, float realDt, const std::vector<AudioSource*
         }
         Voice* v = Owned(*s);
         if (v) {
-            v->ramp.SetTarget(held_ && !v->music ? 0.0f : s->volume);
+            v->ramp.SetTarget(held_ && !v->music ? 0.0f : s->MixVolume());
             v->ramp.SetPan(s->pan);
         }
         s->AdvanceClock(dt);

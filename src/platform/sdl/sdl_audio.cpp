@@ -134,7 +134,7 @@ public:
             // The channel is idle, so its effect is not running: set it up, then play.
             Voice& v = voices_[static_cast<size_t>(ch)];
             bool waits = paused_ || (held_ && !s.music);  // it waits, silent
-            v.ramp.Start(waits ? 0.0f : s.volume, s.FadeSeconds());
+            v.ramp.Start(waits ? 0.0f : s.MixVolume(), s.FadeSeconds());
             v.ramp.SetPan(s.pan);
             v.target.store(v.ramp.target(), std::memory_order_relaxed);
             v.pan.store(s.pan, std::memory_order_relaxed);
@@ -143,7 +143,7 @@ public:
             Mix_UnregisterAllEffects(ch);
             Mix_RegisterEffect(ch, VoiceEffect, nullptr, &v);
         } else {
-            Mix_Volume(ch, MixerVolume(s.volume));
+            Mix_Volume(ch, MixerVolume(s.MixVolume()));
         }
         if (Mix_PlayChannel(ch, chunk, s.loop ? -1 : 0) < 0) return;
         size_t at = static_cast<size_t>(ch);
@@ -176,7 +176,7 @@ public:
             }
             bool mine = Owns(*s);
             if (mine) {
-                SetVolume(s->channel, held_ && !s->music ? 0.0f : s->volume);
+                SetVolume(s->channel, held_ && !s->music ? 0.0f : s->MixVolume());
                 voices_[static_cast<size_t>(s->channel)].pan.store(s->pan, std::memory_order_relaxed);
             }
             s->AdvanceClock(dt);

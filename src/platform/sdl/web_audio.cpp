@@ -284,7 +284,7 @@ public:
             }
             Voice* v = VoiceOf(*s);
             if (v) {
-                float volume = std::clamp(s->volume, 0.0f, 1.0f);
+                float volume = std::clamp(s->MixVolume(), 0.0f, 1.0f);
                 if (volume != v->volume) bw_wa_volume(v->id, v->volume = volume);
                 if (s->loop != v->loop) bw_wa_loop(v->id, v->loop = s->loop);
                 if (s->pan != v->pan) bw_wa_pan(v->id, v->pan = s->pan);
@@ -396,7 +396,7 @@ private:
     void Start(AudioSource& s, const Clip& c) {
         Voice v;
         v.source = &s;
-        v.volume = paused_ ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f);
+        v.volume = paused_ ? 0.0f : std::clamp(s.MixVolume(), 0.0f, 1.0f);
         v.loop = s.loop;
         v.pan = s.pan;
         v.music = s.music;
