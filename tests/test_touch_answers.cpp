@@ -20,6 +20,7 @@
 #include "levels/Scene1Script.h"
 #include "levels/Scene5Script.h"
 #include "level_session.h"
+#include "run_game.h"
 #include "platform/automation/dump.h"
 
 namespace bw::test {
@@ -195,17 +196,14 @@ TEST(TouchAnswers, TheAutoplayKeepsItsLevelTimingsInEveryColour) {
     };
     for (const char* colour : {"R", "G", "W", "WR"}) {
         SCOPED_TRACE(colour);
-        std::string cmd = std::string(BW_EXECUTABLE) + " --autoplay --headless --colour " + colour + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        ASSERT_TRUE(p);
+        GameOutput run = RunCommand(std::string(BW_EXECUTABLE) + " --autoplay --headless --colour " + colour + " 2>&1");
+        ASSERT_EQ(run.code, 0) << run.out;
         std::vector<std::string> lines;
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) {
-            std::string line(buf);
-            while (!line.empty() && line.back() == '\n') line.pop_back();
-            lines.push_back(line);
+        for (size_t at = 0, end; at < run.out.size(); at = end + 1) {
+            end = run.out.find('\n', at);
+            if (end == std::string::npos) end = run.out.size();
+            lines.push_back(run.out.substr(at, end - at));
         }
-        ASSERT_EQ(pclose(p), 0);
         EXPECT_EQ(lines, want);
     }
 }
