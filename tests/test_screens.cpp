@@ -34,10 +34,19 @@ struct Screen {
 // 4:3 tablets, 16:9, 19.5:9 phones (the browser at 844x390) and 21:9.
 const Screen kScreens[] = {{1024, 768, "4:3"}, {1280, 720, "16:9"}, {844, 390, "19.5:9"}, {1680, 720, "21:9"}};
 
-std::vector<std::string> BuildList() {
+// The game's own content on a screen of w by h pixels (the default screen without them).
+EngineConfig GameConfig(int w = 0, int h = 0) {
     EngineConfig c;
     c.contentDir = BW_CONTENT_OUT;
-    Engine e(std::move(c));
+    if (w > 0) {
+        c.screenWidth = w;
+        c.screenHeight = h;
+    }
+    return c;
+}
+
+std::vector<std::string> BuildList() {
+    Engine e(GameConfig());
     return e.buildList();
 }
 
@@ -74,11 +83,7 @@ double Flatness(const Picture& p, const char* edge) {
 TEST(Screens, EveryEdgeShowsFinishedArtAtEveryAspect) {
     for (const std::string& scene : BuildList()) {
         for (const Screen& s : kScreens) {
-            EngineConfig c;
-            c.contentDir = BW_CONTENT_OUT;
-            c.screenWidth = s.w;
-            c.screenHeight = s.h;
-            Engine engine(std::move(c));
+            Engine engine(GameConfig(s.w, s.h));
             engine.SetAdClient(CreateLocalAdClient(engine.assets(), LocalAdOptions{}));
             std::string error;
             ASSERT_TRUE(StartGame(engine, scene, error)) << error;
@@ -117,11 +122,7 @@ TEST(Screens, NoUiRectangleMeetsTheBanner) {
                             {2532, 1170, 3, "phone 844x390 points at density 3"}};
     for (const std::string& scene : BuildList()) {
         for (const Shape& s : shapes) {
-            EngineConfig c;
-            c.contentDir = BW_CONTENT_OUT;
-            c.screenWidth = s.w;
-            c.screenHeight = s.h;
-            Engine engine(std::move(c));
+            Engine engine(GameConfig(s.w, s.h));
             engine.SetScreenDensity(s.density);
             LocalAdOptions ads;
             ads.loadDelay = 0;
@@ -172,11 +173,7 @@ TEST(Screens, StoryPropsAreWholeAtEveryShape) {
                              {844, 390, "844x390"}};
     for (auto& p : props)
         for (const Screen& s : shapes) {
-            EngineConfig c;
-            c.contentDir = BW_CONTENT_OUT;
-            c.screenWidth = s.w;
-            c.screenHeight = s.h;
-            Engine engine(std::move(c));
+            Engine engine(GameConfig(s.w, s.h));
             std::string error;
             ASSERT_TRUE(StartGame(engine, p.scene, error)) << error;
             engine.Frame(1.0f / 60);
@@ -201,9 +198,7 @@ TEST(Screens, StoryPropsAreWholeAtEveryShape) {
 // A headless screenshot shows the banner while it is on screen, where the
 // dump says it is, and the game there once it is hidden.
 TEST(Screens, AShotDrawsTheBannerWhileItShows) {
-    EngineConfig c;
-    c.contentDir = BW_CONTENT_OUT;
-    Engine engine(std::move(c));
+    Engine engine(GameConfig());
     LocalAdOptions ads;
     ads.loadDelay = 0;
     engine.SetAdClient(CreateLocalAdClient(engine.assets(), ads));
@@ -243,9 +238,7 @@ TEST(Screens, TheBannerHidesLittleOfTheStoryAt16x9) {
         const char* object;
     } props[] = {{"level6", "Pipe"}, {"level6", "Hopper"}};
     for (auto& p : props) {
-        EngineConfig c;
-        c.contentDir = BW_CONTENT_OUT;
-        Engine engine(std::move(c));
+        Engine engine(GameConfig());
         std::string error;
         ASSERT_TRUE(StartGame(engine, p.scene, error)) << error;
         engine.Frame(1.0f / 60);
@@ -273,9 +266,7 @@ TEST(Screens, TheBannerHidesLittleOfTheStoryAt16x9) {
 // The ball choice says what it asks, and its panel hides the menu's moving
 // balls behind it: the panel's picture is opaque all over its card.
 TEST(Screens, TheBallChoiceHasATitleOverAnOpaquePanel) {
-    EngineConfig c;
-    c.contentDir = BW_CONTENT_OUT;
-    Engine engine(std::move(c));
+    Engine engine(GameConfig());
     std::string error;
     ASSERT_TRUE(StartGame(engine, "ball_choice", error)) << error;
     engine.Frame(1.0f / 60);
@@ -312,9 +303,7 @@ Box BannerInWorld(const Camera& cam, int sw, int sh) {
 // hand and each collider the player could touch (everything but moving balls
 // and walls of lines) clear of the banner, on each screen shape.
 TEST(Screens, NothingToTapLiesUnderTheBanner) {
-    EngineConfig c;
-    c.contentDir = BW_CONTENT_OUT;
-    Engine engine(std::move(c));
+    Engine engine(GameConfig());
     engine.SetAdClient(CreateLocalAdClient(engine.assets(), LocalAdOptions{}));
     GlobalValue::ResetToLaunch();
     std::string error;
