@@ -111,3 +111,14 @@ export function figure(what, value, goal, { unit = 'ms', atLeast = false } = {})
 // Console lines no run may show: the browser refusing to start the sound
 // (a context made before any gesture on the page).
 export const AUDIO_REFUSED = /AudioContext was not allowed to start/;
+
+// Opens the game in its attract mode (the address's ?autoplay), waits for its
+// first frame, and gives the page its first gesture so that sound may start,
+// as browsers ask: a key the game does not use, so the attract mode plays on.
+export async function startAttract(page, url) {
+  await page.goto(`${url}?autoplay`);
+  await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
+    { timeout: 60000, what: 'the first frame' });
+  await page.keyboard.down('Enter');
+  await page.keyboard.up('Enter');
+}

@@ -10,7 +10,7 @@
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default /usr/bin/chromium).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveBuild, launchChromium } from './harness.mjs';
+import { serveBuild, launchChromium, startAttract } from './harness.mjs';
 
 const phone = { width: 844, height: 390 };
 
@@ -135,13 +135,7 @@ before(async () => {
   browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
   page = await browser.newPage({ viewport: phone, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(${tap.toString()})();` });
-  await page.goto(`${server.url}?autoplay`);  // the attract mode
-  await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
-    { timeout: 60000, what: 'the first frame' });
-  // Sound starts with the page's first gesture, as a browser asks; a key the
-  // game does not use gives it without taking the attract mode's place.
-  await page.keyboard.down('Enter');
-  await page.keyboard.up('Enter');
+  await startAttract(page, server.url);
 });
 
 after(async () => {

@@ -19,7 +19,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { root, serveBuild, launchChromium, phoneScreen, figure, AUDIO_REFUSED } from './harness.mjs';
+import { root, serveBuild, launchChromium, phoneScreen, figure, AUDIO_REFUSED, startAttract } from './harness.mjs';
 
 const bound = Number(process.env.BW_WEB_SCENE_BOUND_MS || 250);
 const GOAL_MS = 50;
@@ -98,13 +98,7 @@ before(async () => {
   page.on('pageerror', (e) => problems.push(String(e)));
   page.on('console', (m) => { if (AUDIO_REFUSED.test(m.text)) problems.push(m.text); });
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(${watch.toString()})();` });
-  await page.goto(`${server.url}?autoplay`);
-  await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
-    { timeout: 60000, what: 'the first frame' });
-  // The sound starts with a first gesture on the page, as browsers ask; a key
-  // the game does not use (the attract mode's own input is left alone).
-  await page.keyboard.down('Enter');
-  await page.keyboard.up('Enter');
+  await startAttract(page, server.url);
 });
 
 after(async () => {
