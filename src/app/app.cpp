@@ -18,6 +18,7 @@
 #include "platform/automation/recorder.h"
 #include "platform/components.h"
 #include "platform/content/content.h"
+#include "platform/core/diagnostics.h"
 #include "platform/core/files.h"
 #include "platform/core/limits.h"
 #include "platform/core/stop_signal.h"
@@ -206,7 +207,7 @@ int FinishBench(const Engine& engine, const Options& options, const BenchReport&
     if (!options.benchOut) return 0;
     std::string error;
     if (!report.Write(*options.benchOut, error)) {
-        std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+        diag::Error("ballworks: " + error);
         return 2;
     }
     return 0;
@@ -243,7 +244,7 @@ int RunScriptWatching(Engine& engine, ScriptPlayer& player, LiveContent& live, S
     }
     out.Flush();
     if (!error.empty()) {
-        std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+        diag::Error("ballworks: " + error);
         return 2;
     }
     return 0;
@@ -260,15 +261,15 @@ int RunApp(const Options& given) {
         std::string label = *options.script == "-" ? "standard input" : *options.script;
         std::string error;
         if (!ReadScript(*options.script, scriptText, error)) {
-            std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+            diag::Error("ballworks: " + error);
             return 2;
         }
         if (!ApplyRecordedOptions(scriptText, label, options, error)) {
-            std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+            diag::Error("ballworks: " + error);
             return 2;
         }
         if (!CheckRecordedContent(scriptText, label, options.content, error)) {
-            std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+            diag::Error("ballworks: " + error);
             return 2;
         }
     }
@@ -289,9 +290,9 @@ int RunApp(const Options& given) {
                         ? CheckContentStart(options.content, options.scene.value_or("0"), checkLater)
                         : CheckContentTree(options.content);
     if (options.check || !problems.empty()) {
-        for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+        for (auto& p : problems) diag::Error(p);
         if (!problems.empty()) {
-            if (!options.check) std::fprintf(stderr, "ballworks: the content has problems; the game will not start\n");
+            if (!options.check) diag::Error("ballworks: the content has problems; the game will not start");
             return 2;
         }
         std::printf("content OK: %s\n", options.content.c_str());
@@ -320,8 +321,8 @@ int RunApp(const Options& given) {
     if (!checkLater.empty())
         engine.loader().CheckWhenBuilt(std::move(checkLater), [](const std::vector<ContentError>& errors) {
             // Nothing of it has come to life.
-            for (auto& e : errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
-            std::fprintf(stderr, "ballworks: the content has problems; the game will not go on\n");
+            for (auto& e : errors) diag::Error(e.Text());
+            diag::Error("ballworks: the content has problems; the game will not go on");
             std::fflush(stderr);
             std::abort();  // a browser's page shows that the game has stopped
         });
@@ -337,7 +338,7 @@ int RunApp(const Options& given) {
 
     std::string error;
     if (!StartGame(engine, options.scene.value_or("0"), error)) {
-        std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+        diag::Error("ballworks: " + error);
         return 2;
     }
 
@@ -369,7 +370,7 @@ int RunApp(const Options& given) {
 
     if (options.headless) {
         if (!options.script) {
-            std::fprintf(stderr, "ballworks: --headless needs --script FILE (or - for standard input) or --frames N\n");
+            diag::Error("ballworks: --headless needs --script FILE (or - for standard input) or --frames N");
             return 2;
         }
         ScriptPlayer player;
@@ -384,7 +385,7 @@ int RunApp(const Options& given) {
             return false;
         };
         if (!player.LoadText(scriptText, error)) {
-            std::fprintf(stderr, "ballworks: %s\n", error.c_str());
+            diag::Error("ballworks: " + error);
             return 2;
         }
         int code = options.watch ? RunScriptWatching(engine, player, live, recorder.get())
@@ -415,13 +416,13 @@ int RunApp(const Options& given) {
     if (options.autoplay)
         feed = [&attract, &recorder](Engine& e) {
             if (NotingAdClose(e, recorder.get(), [&] { return attract.BeforeFrame(e); })) return true;
-            if (attract.failed()) std::fprintf(stderr, "ballworks: autoplay: %s\n", attract.error().c_str());
+            if (attract.failed()) diag::Errorf("ballworks: autoplay: %s", attract.error().c_str());
             return false;
         };
     if (recorder)
         w.reportKey = [&] {
             if (SaveRecording(*recorder, *options.record, stderr))
-                std::fprintf(stderr, "ballworks: session recorded in %s (%ld frames)\n", options.record->c_str(),
+                diag::Infof("ballworks: session recorded in %s (%ld frames)", options.record->c_str(),
                              recorder->frames());
         };
     w.reloadKey = [&live] { live.Reload(); };

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "platform/automation/recorder.h"
+#include "platform/core/diagnostics.h"
 #include "platform/core/files.h"
 #include "platform/engine.h"
 #include "platform/render/camera.h"
@@ -89,7 +90,7 @@ void LiveContent::Mirror(const Snapshot& before, const Snapshot& now) {
         std::string text, why;
         MakeFolders(content_, file);
         if (!ReadFile(source_ + "/" + file, text) || !WriteFile(content_ + "/" + file, text, &why))
-            std::fprintf(stderr, "ballworks: cannot copy %s/%s into %s%s%s\n", source_.c_str(), file.c_str(),
+            diag::Errorf("ballworks: cannot copy %s/%s into %s%s%s", source_.c_str(), file.c_str(),
                          content_.c_str(), why.empty() ? "" : ": ", why.c_str());
     }
     for (const auto& [file, seen] : before)
@@ -129,8 +130,8 @@ bool LiveContent::Poll() {
 bool LiveContent::Reload() {
     const std::vector<std::string> problems = CheckContentTree(content_);
     if (!problems.empty()) {
-        for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
-        std::fprintf(stderr, "ballworks: the content has problems; the last good scene plays on\n");
+        for (const auto& p : problems) diag::Error(p);
+        diag::Error("ballworks: the content has problems; the last good scene plays on");
         engine_.contentProblems = problems;
         return false;
     }
@@ -151,7 +152,7 @@ bool LiveContent::Reload() {
     if (!errors.empty()) {  // found only in the build (the check has passed): shown the same way
         engine_.contentProblems.clear();
         for (const auto& e : errors) {
-            std::fprintf(stderr, "%s\n", e.Text().c_str());
+            diag::Error(e.Text());
             engine_.contentProblems.push_back(e.Text());
         }
         return false;
@@ -163,7 +164,7 @@ bool LiveContent::Reload() {
     engine_.contentProblems.clear();
     ++reloads_;
     if (onReload) onReload();
-    std::fprintf(stderr, "ballworks: reloaded scene %s\n",
+    diag::Infof("ballworks: reloaded scene %s",
                  engine_.CurrentSceneIndex() >= 0 && engine_.CurrentSceneIndex() < static_cast<int>(engine_.buildList().size())
                      ? engine_.buildList()[static_cast<size_t>(engine_.CurrentSceneIndex())].c_str()
                      : "?");

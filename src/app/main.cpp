@@ -5,13 +5,14 @@
 
 #include "app.h"
 #include "options.h"
+#include "platform/core/diagnostics.h"
 
 namespace {
 int Main(int argc, char** argv) {
     bw::Options options;
     std::string error;
     if (!bw::ParseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "ballworks: %s\n%s", error.c_str(), bw::Usage());
+        bw::diag::Errorf("ballworks: %s\n%s", error.c_str(), bw::Usage());
         return 2;
     }
     if (options.help) {
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         std::fputs("ballworks: out of memory\n", stderr);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "ballworks: %s\n", e.what());
+        bw::diag::Errorf("ballworks: %s", e.what());
     } catch (...) {
         std::fputs("ballworks: stopped by an unknown fault\n", stderr);
     }

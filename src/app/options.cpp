@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/core/diagnostics.h"
 #include "platform/core/files.h"
 #include "platform/core/limits.h"
 #include "platform/engine.h"
@@ -67,11 +68,6 @@ bool ParseDecimal(std::string_view s, double& out) {
     return std::isfinite(out);
 }
 
-// A value of the command line as a message shows it.
-std::string Shown(const char* v) {
-    std::string s = v;
-    return s.size() > bw::limits::kMaxShownName ? s.substr(0, bw::limits::kMaxShownName) + "..." : s;
-}
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -103,12 +99,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!v) return false;
             std::string why;
             if (!*v || IsFolder(v)) {
-                error = "--record needs a file to write, not '" + Shown(v) + "'";
+                error = "--record needs a file to write, not '" + diag::Shown(v) + "'";
                 return false;
             }
             // Found now, not when the session it would hold is over.
             if (!CanWriteFile(v, why) || !CanWriteFile(std::string(v) + ".dump", why)) {
-                error = "--record " + Shown(v) + ": " + why;
+                error = "--record " + diag::Shown(v) + ": " + why;
                 return false;
             }
             o.record = v;
@@ -124,7 +120,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             const char* v = value("a file (or - for standard input)");
             if (!v) return false;
             if (!*v || IsFolder(v)) {
-                error = "--script needs a file (or - for standard input), not '" + Shown(v) + "'";
+                error = "--script needs a file (or - for standard input), not '" + diag::Shown(v) + "'";
                 return false;
             }
             o.script = v;
@@ -136,7 +132,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             int w = 0, h = 0;
             if (x == std::string_view::npos || !ParseInt(s.substr(0, x), w) || !ParseInt(s.substr(x + 1), h) ||
                 w < 64 || h < 64 || w > 8192 || h > 8192) {
-                error = "--window needs a size like 1280x720, from 64x64 to 8192x8192, not '" + Shown(v) + "'";
+                error = "--window needs a size like 1280x720, from 64x64 to 8192x8192, not '" + diag::Shown(v) + "'";
                 return false;
             }
             o.width = w;
@@ -146,7 +142,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!v) return false;
             std::string c = v;
             if (c != "R" && c != "G" && c != "W" && c != "WR") {
-                error = "--colour must be R, G, W or WR, not '" + Shown(v) + "'";
+                error = "--colour must be R, G, W or WR, not '" + diag::Shown(v) + "'";
                 return false;
             }
             o.colour = c;
@@ -155,7 +151,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!v) return false;
             double d = 0;
             if (!ParseDecimal(v, d) || d < 0 || d > limits::kMaxAdDelay) {
-                error = "--ad-delay needs a number of seconds from 0 to 3600, not '" + Shown(v) + "'";
+                error = "--ad-delay needs a number of seconds from 0 to 3600, not '" + diag::Shown(v) + "'";
                 return false;
             }
             o.adDelay = static_cast<float>(d);
@@ -168,7 +164,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             bool ok = s.substr(0, 2) == "1/" ? ParseInt(s.substr(2), n) && n > 0 && (d = 1.0 / n, true)
                                              : ParseDecimal(s, d);
             if (!ok || d < limits::kMinFrameTime - 1e-12 || d > kMaxFrameTime + 1e-7) {
-                error = "--frame-time needs seconds from 0.001 to 0.1 (or 1/N, as 1/120), not '" + Shown(v) + "'";
+                error = "--frame-time needs seconds from 0.001 to 0.1 (or 1/N, as 1/120), not '" + diag::Shown(v) + "'";
                 return false;
             }
             o.frameTime = static_cast<float>(d);
@@ -177,7 +173,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!v) return false;
             std::string f = v;
             if (f != "banner" && f != "interstitial" && f != "all") {
-                error = "--ad-fail must be banner, interstitial or all, not '" + Shown(v) + "'";
+                error = "--ad-fail must be banner, interstitial or all, not '" + diag::Shown(v) + "'";
                 return false;
             }
             o.adFail = f;
@@ -196,7 +192,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!v) return false;
             int n = 0;
             if (!ParseInt(v, n) || n < 1) {
-                error = "--frames needs a whole number of frames, 1 to 999999999, not '" + Shown(v) + "'";
+                error = "--frames needs a whole number of frames, 1 to 999999999, not '" + diag::Shown(v) + "'";
                 return false;
             }
             o.frames = n;
@@ -209,12 +205,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
             std::string why;
             if (!CanWriteFile(v, why) || !CanWriteFile(std::string(v) + ".frames.csv", why)) {
-                error = "--bench-out " + Shown(v) + ": " + why;
+                error = "--bench-out " + diag::Shown(v) + ": " + why;
                 return false;
             }
             o.benchOut = v;
         } else {
-            error = "unknown option '" + Shown(argv[i]) + "'";
+            error = "unknown option '" + diag::Shown(argv[i]) + "'";
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/automation/automation.h"
+#include "platform/core/diagnostics.h"
 #include "platform/core/files.h"
 #include "platform/core/json_depth.h"
 #include "platform/engine.h"
@@ -25,7 +26,6 @@ using Names = std::map<std::string, Kinds>;
 
 constexpr int kMaxTemplateDepth = 64;  // objects and templates nested deeper are the loader's to refuse
 
-std::string Shown(const std::string& name) { return name.size() > 60 ? name.substr(0, 60) + "..." : name; }
 
 class SceneNames {
 public:
@@ -103,17 +103,17 @@ void CheckScript(const std::string& label, const std::string& text, const std::s
         return;
     }
     for (const auto& t : player.NamedTargets()) {
-        const std::string at = own ? label + ": the autoplay's \"click " + Shown(t.name) + "\": "
+        const std::string at = own ? label + ": the autoplay's \"click " + diag::Shown(t.name) + "\": "
                                    : label + " line " + std::to_string(t.line) + ": ";
         auto it = names.find(t.name);
         if (it == names.end()) {
-            lines.push_back(at + "no object named '" + Shown(t.name) + "' in scene " + scene +
+            lines.push_back(at + "no object named '" + diag::Shown(t.name) + "' in scene " + scene +
                             " or in a template it can make");
         } else if (t.button && !it->second.button) {
-            lines.push_back(at + "click '" + Shown(t.name) + "': no object of that name in scene " + scene +
+            lines.push_back(at + "click '" + diag::Shown(t.name) + "': no object of that name in scene " + scene +
                             " has a UiButton");
         } else if (!t.button && !it->second.collider) {
-            lines.push_back(at + "'" + Shown(t.name) + "': no object of that name in scene " + scene +
+            lines.push_back(at + "'" + diag::Shown(t.name) + "': no object of that name in scene " + scene +
                             " has a collider to aim at");
         }
     }

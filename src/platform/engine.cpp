@@ -11,6 +11,7 @@
 #include "platform/audio/null_audio.h"
 #include "platform/content/content.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/diagnostics.h"
 #include "platform/core/registry.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics.h"
@@ -29,30 +30,10 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-namespace {
-// A part of a content message as it is printed: control characters written out,
-// and what content made endless (a name a megabyte long) cut short.
-std::string Printable(const std::string& s, size_t limit) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (out.size() >= limit) return out + "...";
-        auto ch = static_cast<unsigned char>(s[i]);
-        if (ch < 0x20 || ch == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
-            out += buf;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-}  // namespace
-
 std::string ContentError::Text() const {
-    std::string s = Printable(file, 400);
-    if (!object.empty()) s += ": " + Printable(object, 200);
-    return s + ": " + Printable(message, 600);
+    std::string s = diag::Shown(file, 400);
+    if (!object.empty()) s += ": " + diag::Shown(object, 200);
+    return s + ": " + diag::Shown(message, 600);
 }
 
 Engine::Engine(EngineConfig config)
@@ -85,7 +66,7 @@ Engine::~Engine() {
 
 bool Engine::LoadScene(int index) {
     if (index < 0 || index >= static_cast<int>(buildList_.size())) {
-        std::fprintf(stderr, "ballworks: scene %d is not in the build list (0 to %d); load refused\n", index,
+        diag::Errorf("ballworks: scene %d is not in the build list (0 to %d); load refused", index,
                      static_cast<int>(buildList_.size()) - 1);
         return false;
     }
@@ -132,7 +113,7 @@ void Engine::DoLoad(int index, std::vector<ContentError>* errors) {
     ++sceneLoads_;
     std::vector<ContentError> local;
     loader_->LoadScene(buildList_[static_cast<size_t>(index)], errors ? *errors : local);
-    for (auto& e : local) std::fprintf(stderr, "%s\n", e.Text().c_str());
+    for (auto& e : local) diag::Error(e.Text());
 }
 
 // ---- objects --------------------------------------------------------------
@@ -186,7 +167,7 @@ GameObject* ObjectRef::get() const { return engine_ ? engine_->ObjectById(id_) :
 GameObject* Engine::Instantiate(const std::string& templateName) {
     std::vector<ContentError> errors;
     GameObject* root = loader_->InstantiateTemplate(templateName, errors);
-    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.Text().c_str());
+    for (auto& e : errors) diag::Error(e.Text());
     return root;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/automation/dump.h"
 #include "platform/automation/recorder.h"
+#include "platform/core/diagnostics.h"
 #include "platform/core/files.h"
 #include "platform/core/limits.h"
 #include "platform/core/stop_signal.h"
@@ -108,13 +109,6 @@ bool ParseNumbers(LineReader& in, size_t need, size_t optional, std::vector<doub
     return out.size() >= need && out.size() <= need + optional;
 }
 
-// A word of a script as a message shows it: cut short, control characters out.
-std::string Shown(const std::string& s) {
-    std::string out;
-    for (char ch : s.substr(0, limits::kMaxShownName))
-        out += static_cast<unsigned char>(ch) < 0x20 ? '?' : ch;
-    return s.size() > limits::kMaxShownName ? out + "..." : out;
-}
 
 std::string ShowNumber(double v) {
     char buf[32];
@@ -274,7 +268,7 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
                 return bad("the recording was changed after it was made: its checksum does not match the lines above");
             if (frames != std::to_string(recordedFrames))
                 return bad("the recording has " + std::to_string(recordedFrames) + " frames, not the " +
-                           Shown(frames) + " its end line counts");
+                           diag::Shown(frames) + " its end line counts");
             ended = true;
             continue;
         } else if (cmd == "tap" || cmd == "press" || cmd == "move") {
@@ -301,7 +295,7 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
             s.op = cmd == "click" ? Op::Click : Op::Shot;
             // Found before the run, not when it gets there.
             if (std::string why; s.op == Op::Shot && !CanWriteFile(s.text, why))
-                return bad("shot " + Shown(s.text) + ": " + why);
+                return bad("shot " + diag::Shown(s.text) + ": " + why);
         } else if (cmd == "key") {
             std::string dir;
             ls.Word(dir);
@@ -318,7 +312,7 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
             if (ls.More()) return bad("usage: dump");
             s.op = Op::Dump;
         } else {
-            return bad("unknown command '" + Shown(cmd) + "'");
+            return bad("unknown command '" + diag::Shown(cmd) + "'");
         }
         steps_.push_back(std::move(s));
     }
@@ -369,7 +363,7 @@ bool ScriptPlayer::Aim(Engine& engine, const ScriptTarget& t, Vec2& world, std::
         }
     }
     if (best) return true;
-    why = "no active object named '" + Shown(t.name) + "' with a collider to aim at";
+    why = "no active object named '" + diag::Shown(t.name) + "' with a collider to aim at";
     return false;
 }
 
@@ -397,7 +391,7 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, TextOut out, std::string& error) 
             continue;
         case Op::Shot: {
             if (!shot) return fail("shot: this run cannot take screenshots");
-            if (!shot(s.text, why)) return fail("shot " + Shown(s.text) + ": " + why);
+            if (!shot(s.text, why)) return fail("shot " + diag::Shown(s.text) + ": " + why);
             next();
             continue;
         }
@@ -479,7 +473,7 @@ bool ScriptPlayer::BeforeFrame(Engine& engine, TextOut out, std::string& error) 
                     GameObject* o = engine.Find(s.text);
                     UiImage* img = o ? o->Get<UiImage>() : nullptr;
                     if (!img || !o->Get<UiButton>())
-                        return fail("click: no active UI button named '" + Shown(s.text) + "'");
+                        return fail("click: no active UI button named '" + diag::Shown(s.text) + "'");
                     p = UiRect(*img, engine).Centre();
                 }
                 clickAt_ = p;

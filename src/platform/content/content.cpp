@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/assets.h"
+#include "platform/core/diagnostics.h"
 #include "platform/core/files.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/json_depth.h"
@@ -85,23 +86,6 @@ bool ParseVec(const json& v, size_t minSize, size_t maxSize, float* out) {
     return true;
 }
 
-// A name from content as a message shows it: control characters written out,
-// and cut short when it is long.
-std::string Shown(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size() && out.size() < limits::kMaxShownName; ++i) {
-        unsigned char ch = static_cast<unsigned char>(s[i]);
-        if (ch < 0x20 || ch == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", ch);
-            out += buf;
-        } else {
-            out += s[i];
-        }
-    }
-    if (out.size() >= limits::kMaxShownName && out.size() < s.size()) out += "...";
-    return out;
-}
 
 // A template name is a plain file name: printable, without folders.
 bool PlainName(const std::string& s) {
@@ -211,16 +195,16 @@ public:
         for (auto& f : stack_)
             if (!f.name.empty()) {
                 if (!object.empty()) object += '/';
-                object += Shown(f.name);
+                object += diag::Shown(f.name);
             }
         // The field is the key of the innermost object: a number in a list of points is in "points".
         for (auto f = stack_.rbegin(); f != stack_.rend(); ++f)
             if (f->isObject) {
-                field = f->type.empty() ? Shown(f->key) : Shown(f->type) + "." + Shown(f->key);
+                field = f->type.empty() ? diag::Shown(f->key) : diag::Shown(f->type) + "." + diag::Shown(f->key);
                 break;
             }
         std::string what = e.what();
-        if (e.id == 406) problem = "the number " + Shown(token) + " is out of range";
+        if (e.id == 406) problem = "the number " + diag::Shown(token) + " is out of range";
         else problem = "not valid JSON: " + what;
         return false;
     }
@@ -435,7 +419,7 @@ protected:
             errors_.push_back({assets_.contentDir(), "", *broken});
         else
             errors_.push_back(
-                {file_, object_, type_ + "." + n + ": no sprite '" + Shown(name) + "' (sprites/" + Shown(name) + ".png)"});
+                {file_, object_, type_ + "." + n + ": no sprite '" + diag::Shown(name) + "' (sprites/" + diag::Shown(name) + ".png)"});
     }
     void Clip(const char* n, AudioClip& v) override {
         auto* j = Take(n);
@@ -450,7 +434,7 @@ protected:
                 return;
             }
         errors_.push_back({file_, object_,
-                               type_ + "." + n + ": no sound '" + Shown(name) + "' (sounds/" + Shown(name) + ".ogg or .wav)"});
+                               type_ + "." + n + ": no sound '" + diag::Shown(name) + "' (sounds/" + diag::Shown(name) + ".ogg or .wav)"});
     }
     // A named choice, parsed here once: play never reads the name again.
     void Choice(const char* n, const ChoiceSlot& c) override {
@@ -458,7 +442,7 @@ protected:
         if (!j) return;
         int value = 0;
         if (!j->is_string() || !ParseChoice(c, j->get<std::string>(), value)) {
-            std::string given = j->is_string() ? "'" + Shown(j->get<std::string>()) + "'" : Shown(j->dump());
+            std::string given = j->is_string() ? "'" + diag::Shown(j->get<std::string>()) + "'" : diag::Shown(j->dump());
             errors_.push_back({file_, object_, type_ + "." + n + ": unknown value " + given + " (one of " + ChoiceList(c) + ")"});
             return;
         }
@@ -596,7 +580,7 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
         if (!it->is_string()) errors.push_back({label, where, "name must be a text"});
         else name = it->get<std::string>();
     }
-    where = Shown(parent ? parent->Path() + "/" + name : name);
+    where = diag::Shown(parent ? parent->Path() + "/" + name : name);
 
     // Each number of a placement within `limit`.
     auto within = [](const float* f, size_t n, float limit) {
@@ -633,24 +617,24 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
     if (auto t = node.find("template"); t != node.end()) {
         static const std::set<std::string> allowed = {"template", "name", "position", "rotation", "scale", "active"};
         for (auto& [k, v] : node.items())
-            if (!allowed.count(k)) errors.push_back({label, where, "unknown key '" + Shown(k) + "' on a template instance"});
+            if (!allowed.count(k)) errors.push_back({label, where, "unknown key '" + diag::Shown(k) + "' on a template instance"});
         if (!t->is_string()) {
             errors.push_back({label, where, "template must be a template name"});
             return nullptr;
         }
         std::string tname = t->get<std::string>();
         if (!PlainName(tname)) {
-            errors.push_back({label, where, "template \"" + Shown(tname) + "\" is not a plain template name"});
+            errors.push_back({label, where, "template \"" + diag::Shown(tname) + "\" is not a plain template name"});
             return nullptr;
         }
         if (std::find(pending.templateStack.begin(), pending.templateStack.end(), tname) !=
             pending.templateStack.end()) {
-            errors.push_back({label, where, "template \"" + Shown(tname) + "\" contains itself"});
+            errors.push_back({label, where, "template \"" + diag::Shown(tname) + "\" contains itself"});
             return nullptr;
         }
         std::string tfile = "templates/" + tname + ".json";
         if (!TemplateExists(tname)) {
-            errors.push_back({label, where, "no template \"" + Shown(tname) + "\" (" + Shown(tfile) + ")"});
+            errors.push_back({label, where, "no template \"" + diag::Shown(tname) + "\" (" + diag::Shown(tfile) + ")"});
             return nullptr;
         }
         auto doc = Document(tfile, errors);
@@ -673,7 +657,7 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
     static const std::set<std::string> allowed = {"name", "active", "position", "rotation", "scale", "components",
                                                   "children"};
     for (auto& [k, v] : node.items())
-        if (!allowed.count(k)) errors.push_back({label, where, "unknown key '" + Shown(k) + "'"});
+        if (!allowed.count(k)) errors.push_back({label, where, "unknown key '" + diag::Shown(k) + "'"});
     if (name.empty()) errors.push_back({label, where, "an object needs a name"});
 
     GameObject* o = WorldCreateUnadopted(engine_, name, parent);
@@ -690,7 +674,7 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
                 std::string type = cs["type"].get<std::string>();
                 auto c = Registry::Global().Create(type);
                 if (!c) {
-                    errors.push_back({label, where, "unknown component or behaviour '" + Shown(type) + "'"});
+                    errors.push_back({label, where, "unknown component or behaviour '" + diag::Shown(type) + "'"});
                     continue;
                 }
                 JsonFieldSetter setter(cs, WorldAssets(engine_), label, where, type, errors, pending.refs);
@@ -699,10 +683,10 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
                     if (k == "type") continue;
                     if (k == "enabled") {
                         if (v.is_boolean()) c->enabled_ = v.get<bool>();
-                        else errors.push_back({label, where, Shown(type) + ".enabled must be true or false"});
+                        else errors.push_back({label, where, diag::Shown(type) + ".enabled must be true or false"});
                         continue;
                     }
-                    if (!setter.Used(k)) errors.push_back({label, where, Shown(type) + " has no field '" + Shown(k) + "'"});
+                    if (!setter.Used(k)) errors.push_back({label, where, diag::Shown(type) + " has no field '" + diag::Shown(k) + "'"});
                 }
                 o->Attach(std::move(c));
             }
@@ -720,7 +704,7 @@ void ContentLoader::Resolve(Pending& pending, const std::vector<GameObject*>& ro
     for (auto& r : pending.refs) {
         GameObject* target = FindPath(roots, r.path);
         if (!target) {
-            errors.push_back({r.file, r.object, r.field + ": no object '" + Shown(r.path) + "' in this file"});
+            errors.push_back({r.file, r.object, r.field + ": no object '" + diag::Shown(r.path) + "' in this file"});
             continue;
         }
         std::string err = r.apply(target);
@@ -787,7 +771,7 @@ void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const
     std::function<void(GameObject*)> visit = [&](GameObject* o) {
         // Each component checks what it needs of its content itself.
         for (auto& c : o->components()) {
-            ContentCheck check{engine_, file, Shown(o->Path()), errors};
+            ContentCheck check{engine_, file, diag::Shown(o->Path()), errors};
             check.firstOfType = &firstOfType;
             c->CheckContent(check);
         }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/diagnostics.h"
 #include "platform/core/files.h"
 #include "platform/core/json_depth.h"
 #include "platform/core/limits.h"
@@ -78,12 +79,12 @@ void Assets::LoadMetadata() {
     auto text = ReadText("sprites.json");
     if (!text) return;
     if (std::string deep = JsonNestingProblem(*text); !deep.empty()) {
-        std::fprintf(stderr, "%s/sprites.json: %s; sprites use default sizes\n", dir_.c_str(), deep.c_str());
+        diag::Warningf("%s/sprites.json: %s; sprites use default sizes", dir_.c_str(), deep.c_str());
         return;
     }
     auto doc = nlohmann::json::parse(*text, nullptr, false);
     if (!doc.is_object()) {
-        std::fprintf(stderr, "%s/sprites.json: not a JSON object; sprites use default sizes\n", dir_.c_str());
+        diag::Warningf("%s/sprites.json: not a JSON object; sprites use default sizes", dir_.c_str());
         return;
     }
     for (auto& [name, meta] : doc.items()) {
@@ -247,7 +248,7 @@ void Assets::ComposeArrived() {
         if (ComposePngFile(dir_ + "/" + c.from, dir_ + "/" + c.palette, dir_ + "/" + c.path, why)) continue;
         // Broken in the download: the game goes on without the picture rather
         // than waiting for it for ever.
-        std::fprintf(stderr, "%s/later.json: composed/%s: %s\n", dir_.c_str(), c.path.c_str(), why.c_str());
+        diag::Errorf("%s/later.json: composed/%s: %s", dir_.c_str(), c.path.c_str(), why.c_str());
         coming_.erase(c.path);
         laterOrder_.erase(std::remove(laterOrder_.begin() + static_cast<std::ptrdiff_t>(laterArrived_), laterOrder_.end(), c.path),
                           laterOrder_.end());

@@ -12,6 +12,7 @@
 // Numbers are interpolated linearly between keys; before the first key the first value holds, after the
 // last the last. A looping state wraps at its length; a state that does not loop holds its last frame,
 // or when it names a "next" state, moves on to it. "length" defaults to the last key's time.
+#include "platform/core/diagnostics.h"
 #include "platform/render/animator.h"
 
 #include <algorithm>
@@ -400,9 +401,9 @@ void Load(Animator& a, AnimatorState& s) {
     Assets& assets = WorldAssets(a.engine());
     auto read = ReadShared(assets, file);
     if (read->missing)
-        std::fprintf(stderr, "%s/%s: no such file\n", assets.contentDir().c_str(), file.c_str());
+        diag::Errorf("%s/%s: no such file", assets.contentDir().c_str(), file.c_str());
     for (auto& e : read->errors)
-        std::fprintf(stderr, "%s/%s: %s\n", assets.contentDir().c_str(), file.c_str(), e.c_str());
+        diag::Errorf("%s/%s: %s", assets.contentDir().c_str(), file.c_str(), e.c_str());
     // A broken file animates nothing.
     s.controller = read->errors.empty() && !read->missing ? read->controller : nullptr;
 }

@@ -1,4 +1,5 @@
 // Loads the media library on first use and forwards window.h to it.
+#include "platform/core/diagnostics.h"
 #include "platform/sdl/media.h"
 
 #include <cstdio>
@@ -95,7 +96,7 @@ bool MediaLoaded() {
 }
 
 void NoDisplay(const char* why) {
-    std::fprintf(stderr, "ballworks: no display available (%s); try the headless demo: ballworks --autoplay --headless\n",
+    diag::Warningf("ballworks: no display available (%s); try the headless demo: ballworks --autoplay --headless",
                  why);
 }
 
@@ -118,7 +119,7 @@ std::unique_ptr<AudioBackend> CreateMixerAudio(bool openNow) {
     std::string why;
     const MediaApi* m = Media(&why);
     if (!m) {
-        std::fprintf(stderr, "ballworks: no sound (%s); playing silently\n", why.c_str());
+        diag::Warningf("ballworks: no sound (%s); playing silently", why.c_str());
         return nullptr;
     }
     return m->createMixerAudio(openNow);

@@ -12,6 +12,7 @@
 #include <SDL_image.h>
 
 #include "platform/core/assets.h"
+#include "platform/core/diagnostics.h"
 #include "platform/core/files.h"
 #include "platform/engine.h"
 #include "platform/render/camera.h"
@@ -338,7 +339,7 @@ SDL_Texture* SceneRenderer::Make(const std::string& path, SDL_Surface* s, const 
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     } else {
-        std::fprintf(stderr, "ballworks: cannot draw %s: %s\n", path.c_str(), error.c_str());
+        diag::Warningf("ballworks: cannot draw %s: %s", path.c_str(), error.c_str());
     }
     textures_[path] = t;  // a broken picture is reported once
     return t;
@@ -417,7 +418,7 @@ void SceneRenderer::Ahead(bool wait, double budgetMs, bool readPlans) {
             if (!f.texture) {
                 // The game's own decoder may read what the browser's cannot, at a
                 // cost to the frames: said, so it is not missed.
-                std::fprintf(stderr, "ballworks: the browser cannot make %s ready (%s); the game decodes it itself\n",
+                diag::Warningf("ballworks: the browser cannot make %s ready (%s); the game decodes it itself",
                              f.path.c_str(), f.error.c_str());
                 decoder_->Add({f.path});
             } else if (textures_.count(f.path)) {

@@ -30,6 +30,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mix.h"
+#include "platform/core/diagnostics.h"
 #include "platform/sdl/media.h"
 
 
@@ -333,7 +334,7 @@ private:
     // Decodes a clip with the mixer itself, at once.
     Mix_Chunk* LoadChunk(const std::string& path) {
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) std::fprintf(stderr, "ballworks: cannot play %s: %s\n", path.c_str(), Mix_GetError());
+        if (!chunk) diag::Warningf("ballworks: cannot play %s: %s", path.c_str(), Mix_GetError());
         chunks_[path] = chunk;  // a broken clip is reported once
         return chunk;
     }
@@ -345,12 +346,12 @@ constexpr int kMixFrames = 1024;
 // Opens the sound device; false, with the one message a player sees, when none opens.
 bool OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "ballworks: no sound (SDL: %s); playing silently\n", SDL_GetError());
+        diag::Warningf("ballworks: no sound (SDL: %s); playing silently", SDL_GetError());
         return false;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kMixFrames) != 0) {
-        std::fprintf(stderr, "ballworks: no sound (%s); playing silently\n", Mix_GetError());
+        diag::Warningf("ballworks: no sound (%s); playing silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -43,6 +43,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mix.h"
+#include "platform/core/diagnostics.h"
 #include "platform/sdl/media.h"
 
 // clang-format off
@@ -347,7 +348,7 @@ private:
         tried_ = true;
         open_ = opened != 0;
         if (!open_) {
-            std::fprintf(stderr, "ballworks: no sound (this browser has no audio output); playing silently\n");
+            diag::Warning("ballworks: no sound (this browser has no audio output); playing silently");
             waiting_.clear();
             return;
         }
@@ -365,7 +366,7 @@ private:
 
     static void Unplayable(const ClipAsset& asset, Clip& c, const char* why) {
         c.state = -1;
-        std::fprintf(stderr, "ballworks: cannot play %s: %s\n", asset.path.c_str(), why);
+        diag::Warningf("ballworks: cannot play %s: %s", asset.path.c_str(), why);
     }
 
     // Asks for the clips of this scene's sources, so they are in before they
