@@ -1,6 +1,6 @@
 // The browser's mix, measured as the window's is: the game plays itself (its
 // attract mode) through every level while a tap on the sound's last stage (the
-// limiter, on its way to the speaker) measures what the speaker is given, on
+// limiter's guard, on its way to the speaker) measures what the speaker is given, on
 // the audio thread's own clock: loudness by BS.1770 (K-weighted, 400 ms blocks
 // gated at -70 LUFS and 10 LU under their mean), each level's and the whole
 // run's, the true peak (4x oversampled), how far left and right differ, and
@@ -24,7 +24,7 @@ function tap() {
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
     const r = connect.call(this, target, ...rest);
-    if (!mix.rate && this instanceof DynamicsCompressorNode && target === this.context.destination) listen(this);
+    if (!mix.rate && this instanceof WaveShaperNode && target === this.context.destination) listen(this);
     return r;
   };
   function biquads(rate) {

@@ -7,7 +7,7 @@
 // click); each playing source is a buffer source with a gain and a stereo
 // panner of its own, and all of them meet in one bus:
 //
-//   voice gain (the source's volume) -> panner (its place) -> fader (pause) -> trim -> limiter -> speaker
+//   voice gain (the source's volume) -> panner (its place) -> fader (pause) -> trim -> limiter -> guard -> speaker
 //
 // The browser's audio thread plays them on through any frame, however long. The
 // game clock stays in charge of a source's state (its time and when it ends),
@@ -22,7 +22,12 @@
 // sum goes through a limiter whose ceiling is about -1 dBFS. The limiter is the
 // browser's compressor at a high ratio; it adds a make-up gain of its own (a
 // fixed function of its threshold and ratio), which the trim before it takes
-// back, so a single sound plays at the level it has in a window.
+// back, so a single sound plays at the level it has in a window. The
+// compressor holds its samples under the ceiling but not what lies between
+// them: a loud chord's peaks between samples came out up to 0.6 dB over it.
+// So a guard follows: a gentle curve, run at four times the rate (the shaper's
+// own oversampling), that passes everything under 0.86 of the ceiling as it is
+// and rounds what lies above into the ceiling, between samples too.
 //
 // Clips are decoded as soon as a scene with a source of theirs starts, so they
 // are ready before they are played; a source played before its clip is in
@@ -90,7 +95,20 @@ EM_JS(int, bw_wa_open, (double rampSeconds, double ceiling, double releaseSecond
   fader.gain.value = A['paused'] ? 0 : 1;
   fader.connect(trim);
   trim.connect(limiter);
-  limiter.connect(ctx.destination);
+  // The guard's curve: the identity up to the knee, then a tanh that meets the
+  // ceiling; anything past full scale takes the curve's end.
+  var guard = ctx.createWaveShaper();
+  var points = 4097, knee = 0.86 * ceiling, room = ceiling - knee;
+  var curve = new Float32Array(points);
+  for (var i = 0; i < points; ++i) {
+    var x = 2 * i / (points - 1) - 1, a = Math.abs(x);
+    var y = a <= knee ? a : knee + room * Math.tanh((a - knee) / room);
+    curve[i] = x < 0 ? -y : y;
+  }
+  guard.curve = curve;
+  guard.oversample = '4x';
+  limiter.connect(guard);
+  guard.connect(ctx.destination);
   A['bus'] = fader;  // where every voice goes (quoted: the page's tests reach it too)
   // Gains approach their target with this time constant: 95 % of the way in a
   // ramp's length.
