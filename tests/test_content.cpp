@@ -83,7 +83,7 @@ public:
     GameObject* Goal = nullptr;
     float Speed = 1;
     void Fields(FieldBinder& f) override {
-        f.Required("Goal", Goal);
+        f("Goal", Goal, required);
         f("Speed", Speed);
     }
 };

@@ -95,62 +95,6 @@ bool PlainName(const std::string& s) {
     return true;
 }
 
-// The allowed range of a number field, by component type and field name.
-struct FieldRange {
-    const char* types;  // component names separated by spaces
-    const char* field;
-    double low, high;
-};
-
-constexpr const char* kColliders = "BoxCollider CircleCollider PolygonCollider EdgeCollider";
-const FieldRange kRanges[] = {
-    {kColliders, "density", 0, limits::kMaxDensity},
-    {kColliders, "friction", 0, limits::kMaxFriction},
-    {kColliders, "bounciness", 0, limits::kMaxBounciness},
-    {kColliders, "offset", -limits::kMaxCoordinate, limits::kMaxCoordinate},
-    {"BoxCollider", "size", limits::kMinShapeSize, limits::kMaxShapeSize},
-    {"CircleCollider", "radius", limits::kMinShapeSize, limits::kMaxShapeSize},
-    {"PolygonCollider EdgeCollider", "points", -limits::kMaxShapeSize, limits::kMaxShapeSize},
-    {"RigidBody", "gravityScale", -limits::kMaxGravityScale, limits::kMaxGravityScale},
-    {"RigidBody", "linearDamping", 0, limits::kMaxDamping},
-    {"RigidBody", "angularDamping", 0, limits::kMaxDamping},
-    {"WheelJoint", "anchor", -limits::kMaxCoordinate, limits::kMaxCoordinate},
-    {"WheelJoint", "motorSpeed", -limits::kMaxMotorSpeed, limits::kMaxMotorSpeed},
-    {"WheelJoint", "maxMotorTorque", 0, limits::kMaxTorque},
-    {"WheelJoint", "frequency", 0, limits::kMaxFrequency},
-    {"WheelJoint", "dampingRatio", 0, limits::kMaxDampingRatio},
-    {"AudioSource", "volume", 0, 1},
-    {"ParticleEmitter", "duration", 0, limits::kMaxScriptSeconds},
-    {"ParticleEmitter", "rate", 0, limits::kMaxParticleRate},
-    {"ParticleEmitter", "burst", 0, limits::kMaxParticleBurst},
-    {"ParticleEmitter", "lifetime", 0, limits::kMaxParticleLifetime},
-    {"ParticleEmitter", "speedRandom", 0, 1},
-    {"ParticleEmitter", "lifetimeRandom", 0, 1},
-    {"ParticleEmitter", "radius", 0, limits::kMaxShapeSize},
-    {"ParticleEmitter", "sizeStart", 0, limits::kMaxShapeSize},
-    {"ParticleEmitter", "sizeEnd", 0, limits::kMaxShapeSize},
-    {"Camera", "halfHeight", 0.01, limits::kMaxCoordinate},
-};
-
-bool ListHas(const char* list, const std::string& word) {
-    std::string_view rest = list;
-    while (!rest.empty()) {
-        size_t space = rest.find(' ');
-        if (rest.substr(0, space) == word) return true;
-        if (space == std::string_view::npos) break;
-        rest.remove_prefix(space + 1);
-    }
-    return false;
-}
-
-// The range of a field: its own when it has one, else the general limit for numbers.
-FieldRange RangeOf(const std::string& type, const char* field) {
-    const std::string_view name = field;
-    for (const FieldRange& r : kRanges)
-        if (name == r.field && ListHas(r.types, type)) return r;
-    return {"", field, -limits::kMaxNumber, limits::kMaxNumber};
-}
-
 // Where a JSON text stops parsing: the object (by the names met on the way in)
 // and the field, so that a number too large for any type is reported like any
 // other bad value.
@@ -278,9 +222,9 @@ protected:
     void Wrong(const char* name, const char* kind) {
         errors_.push_back({file_, object_, type_ + "." + name + " must be " + kind});
     }
-    // True when `v` is within the field's range; a message otherwise.
-    bool InRange(const char* name, double v) { return InRange(RangeOf(type_, name), name, v); }
-    bool InRange(const FieldRange& r, const char* name, double v) {
+    // True when `v` is within the range the field declares; a message otherwise.
+    bool InRange(const char* name, double v) {
+        const FieldSpec& r = spec();
         if (v >= r.low && v <= r.high) return true;
         errors_.push_back({file_, object_, type_ + "." + name + " must be from " + ShowNumber(r.low) + " to " +
                                                ShowNumber(r.high) + ", not " + ShowNumber(v)});
@@ -292,14 +236,13 @@ protected:
             Wrong(name, kind);
             return false;
         }
-        const FieldRange range = RangeOf(type_, name);
         for (size_t i = 0; i < j.size(); ++i) {
             double d = 0;
             if (!FiniteNumber(j[i], d)) {
                 Wrong(name, kind);
                 return false;
             }
-            if (!InRange(range, name, d)) return false;
+            if (!InRange(name, d)) return false;
             out[i] = static_cast<float>(d);
         }
         return true;
