@@ -36,11 +36,26 @@ private:
         std::vector<std::string> templateStack;  // to refuse a template that contains itself
     };
 
+    // Where in content a problem is: the file and the object, as messages name them.
+    struct Site {
+        const std::string& file;
+        const std::string& object;
+        std::vector<ContentError>& errors;
+        void Fail(std::string problem) const { errors.push_back({file, object, std::move(problem)}); }
+    };
+
     Engine& engine_;
     Documents& documents_;
 
+    // An object of `file` and its children (nullptr when it cannot be made at all).
     GameObject* Build(const nlohmann::json& node, GameObject* parent, const std::string& file, Pending& pending,
                       std::vector<ContentError>& errors, int depth);
+    // A template placed by `node` ({"template": t, ...}), built from its own file.
+    GameObject* BuildInstance(const nlohmann::json& node, const nlohmann::json& t, GameObject* parent, const Site& at,
+                              Pending& pending, int depth);
+    // Position, rotation, scale and active flag.
+    void Place(GameObject* o, const nlohmann::json& node, const Site& at);
+    void AddComponent(GameObject& o, const nlohmann::json& component, const Site& at, Pending& pending);
 };
 
 }  // namespace bw
