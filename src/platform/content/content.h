@@ -14,6 +14,12 @@
 //   component by the path of its object: the first component of the field's
 //   type there, or "Car#1" for the second one of that type (counted from 0 in
 //   the object's list); sprites and clips by asset name.
+//
+// The loader puts together the parts of this folder: documents.h reads and
+// parses each file once, scene_builder.h builds its objects (field_setter.h
+// sets their fields from the components' declarations, references.h ties
+// them together in the scope of their file), and staged_check.cpp checks
+// them, at start-up or at their first build.
 #pragma once
 
 #include <functional>
