@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -83,7 +84,7 @@ public:
     GameObject* Goal = nullptr;
     float Speed = 1;
     void Fields(FieldBinder& f) override {
-        f.Required("Goal", Goal);
+        f("Goal", Goal, required);
         f("Speed", Speed);
     }
 };
@@ -112,6 +113,43 @@ TEST(Content, ARequiredFieldLeftOutIsOneLine) {
         ASSERT_EQ(lines.size(), 1u) << lines[0];
         EXPECT_NE(lines[0].find(c.expected), std::string::npos) << lines[0];
     }
+}
+
+// A behaviour that names a sound on another object.
+class Listens : public Behaviour {
+    BW_BEHAVIOUR(Listens)
+public:
+    AudioSource* Sound = nullptr;
+    void Fields(FieldBinder& f) override { f("Sound", Sound); }
+};
+BW_REGISTER_BEHAVIOUR(Listens);
+
+TEST(Content, ATemplatePlacedInASceneFindsAndNamesItsReferencesFromItsOwnRoot) {
+    // The scene has a "Box" of its own, with a sound: the template's "Box" is the one meant.
+    const std::string scene = R"({"objects": [{"name": "Holder", "children": [{"template": "Rig"}]},
+        {"name": "Box", "components": [{"type": "AudioSource"}]}]})";
+    const std::string rig = R"({"name": "Rig", "children": [{"name": "Box", "components": [BOX]},
+        {"name": "Speaker", "components": [{"type": "Listens", "Sound": "Rig/Box"}]}]})";
+    {
+        BrokenTree tree(scene);
+        std::ofstream(tree.dir() + "/templates/Rig.json") << std::string(rig).replace(rig.find("BOX"), 3, "");
+        auto lines = CheckContentTree(tree.dir());
+        const std::string expected =
+            "templates/Rig.json: Holder/Rig/Speaker: Listens.Sound: object 'Rig/Box' has no AudioSource";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.find(expected) != std::string::npos; }))
+            << (lines.empty() ? "no message" : lines[0]);
+    }
+    BrokenTree tree(scene);
+    std::ofstream(tree.dir() + "/templates/Rig.json")
+        << std::string(rig).replace(rig.find("BOX"), 3, R"({"type": "AudioSource"})");
+    Engine engine(EngineConfig{tree.dir()});
+    ASSERT_TRUE(engine.LoadSceneNow(1).empty());
+    GameObject* speaker = engine.Find("Speaker");
+    ASSERT_NE(speaker, nullptr);
+    AudioSource* sound = speaker->Get<Listens>()->Sound;
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->gameObject().Path(), "Holder/Rig/Box") << "the template's own Box, not the scene's";
 }
 
 TEST(Content, ComponentReferencesResolveByPathAndType) {

@@ -83,9 +83,9 @@ namespace bw {{
 BW_REGISTER_BEHAVIOUR({cls});
 
 void {cls}::Fields(FieldBinder& f) {{
-    f.Required("Ball", Ball);
-    f.Required("Gate", Gate);
-    f.Required("Latch", Latch);
+    f("Ball", Ball, required);
+    f("Gate", Gate, required);
+    f("Latch", Latch, required);
     f("Open", Open);
     f("Done", Done);
     f("Next", Next);

@@ -15,11 +15,11 @@ public:
 
     static constexpr Vec3 kTarget{12, 0, -10};
     static constexpr float kDepth = -10;
-    static constexpr float kSpeed = 10;  // units per second
+    static constexpr float kSpeed = 10;  // m/s
 
     void Fields(FieldBinder& f) override {
         f("IsGo", IsGo);
-        f("movePos", movePos);
+        f("movePos", movePos, Unit("m"));
     }
     void OnStart() override { movePos = kTarget; }
     void OnUpdate() override;

@@ -10,11 +10,11 @@
 namespace bw {
 
 void DragPiece::Fields(FieldBinder& f) {
-    f("screenPoint", screenPoint);
-    f("offset", offset);
+    f("screenPoint", screenPoint, Unit("px"));
+    f("offset", offset, Unit("m"));
     f("IsDrag", IsDrag);
     f("IsGo", IsGo);
-    f("Tpos", Tpos);
+    f("Tpos", Tpos, Unit("m"));
 }
 
 // A press swaps the hint hand for the second hand, so every piece needs it.

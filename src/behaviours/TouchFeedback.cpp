@@ -40,16 +40,16 @@ void Cue(GameObject& look, const char* templateName) {
 }  // namespace
 
 void TouchFeedback::Fields(FieldBinder& f) {
-    f("Shake", Shake);
-    f("Flash", Flash);
-    f("Ready", Ready);
+    f("Shake", Shake, Unit("s"));
+    f("Flash", Flash, Unit("s"));
+    f("Ready", Ready, Unit("s"));
     f("Pulse", Pulse);
     f("Held", Held);
     f("Busy", Busy);
-    f("PulseClock", PulseClock);
+    f("PulseClock", PulseClock, Unit("s"));
     f("Refusals", Refusals);
     f("Working", Working);
-    f("WorkClock", WorkClock);
+    f("WorkClock", WorkClock, Unit("s"));
 }
 
 void TouchFeedback::Refuse() {

@@ -38,8 +38,8 @@ public:
     bool Held = false;   // held by the finger: no pulse meanwhile
     bool Busy = false;   // waiting: dimmed
     bool Working = false;  // a machine at work: it judders
-    float WorkClock = 0;
-    float PulseClock = 0;
+    float WorkClock = 0;   // s into the judder's current second
+    float PulseClock = 0;  // s into the current pulse
     int Refusals = 0;    // "not yet" answers given, for tests and bug reports
 
     void Fields(FieldBinder& f) override;

@@ -29,6 +29,7 @@ Registry::Registry() {
     Add(Animator::kTypeName, Make<Animator>(), false);
     Add(ParticleEmitter::kTypeName, Make<ParticleEmitter>(), false);
     Add(Camera::kTypeName, Make<Camera>(), false);
+    for (auto& [name, factory] : factories_) builtIn_.push_back(name);
 }
 
 }  // namespace bw

@@ -16,7 +16,7 @@ namespace bw {
 
 void AudioSource::Fields(FieldBinder& f) {
     f("clip", clip);
-    f("volume", volume);
+    f("volume", volume, {0, 1});
     f("loop", loop);
     f("playOnWake", playOnWake);
 }

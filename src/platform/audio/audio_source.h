@@ -18,7 +18,7 @@ public:
     int dumpRank() const override;
 
     AudioClip clip;
-    float volume = 1;        // 0..1
+    float volume = 1;        // 0..1, a factor of the clip's own level
     bool loop = false;
     bool playOnWake = false; // starts by itself whenever its object becomes active
     // The game's music rather than an effect: heard in the middle, starts and

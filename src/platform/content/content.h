@@ -14,17 +14,21 @@
 //   component by the path of its object: the first component of the field's
 //   type there, or "Car#1" for the second one of that type (counted from 0 in
 //   the object's list); sprites and clips by asset name.
+//
+// The loader puts together the parts of this folder: documents.h reads and
+// parses each file once, scene_builder.h builds its objects (field_setter.h
+// sets their fields from the components' declarations, references.h ties
+// them together in the scope of their file), and staged_check.cpp checks
+// them, at start-up or at their first build.
 #pragma once
 
 #include <functional>
-#include <map>
 #include <set>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/content/documents.h"
+#include "platform/content/scene_builder.h"
 #include "platform/core/content_check.h"
 
 namespace bw {
@@ -64,9 +68,9 @@ public:
     bool ReadAheadUnchecked();
 
 private:
-    struct Pending;
     Engine& engine_;
-    std::map<std::string, std::shared_ptr<const nlohmann::json>> documents_;
+    Documents documents_;
+    SceneBuilder builder_;
     std::vector<std::string> unchecked_;  // CheckWhenBuilt's, in the order they are likely built
     std::set<std::string> readAhead_;     // those ReadAheadUnchecked has read
     BrokenContent broken_;
@@ -75,14 +79,6 @@ private:
     // reported is in `errors` from `before` on): false when it is broken.
     bool CheckBuilt(const std::string& file, const std::vector<GameObject*>& roots, std::vector<ContentError>& errors,
                     size_t before);
-
-    std::shared_ptr<const nlohmann::json> Document(const std::string& file, std::vector<ContentError>& errors);
-    GameObject* Build(const nlohmann::json& node, GameObject* parent, const std::string& file,
-                      Pending& pending, std::vector<ContentError>& errors, int depth);
-    // A file's objects, built and their references resolved, not yet in the scene.
-    std::vector<GameObject*> BuildScene(const std::string& file, std::vector<ContentError>& errors);
-    GameObject* BuildTemplate(const std::string& name, std::vector<ContentError>& errors);
-    void Resolve(Pending& pending, const std::vector<GameObject*>& roots, std::vector<ContentError>& errors);
     void CheckBehaviours(const std::vector<GameObject*>& roots, const std::string& file,
                          std::vector<ContentError>& errors);
 };

@@ -1,10 +1,14 @@
-// Declaring a component's fields once, for content, the checker and the dump.
+// Declaring a component's fields once, for content, the checker, the dump and
+// the README's table of components: each field with its name, and what content
+// may give it beyond its type (its range, its unit, whether it must be set).
 //
 //   void Fields(FieldBinder& f) override {
 //       f("Next", Next);
 //       f("T1", T1);
-//       f("Mu", Mu);          // a component on another object, by path
-//       f.Required("Goal", Goal);  // one the content must set
+//       f("Mu", Mu);                                        // a component on another object, by path
+//       f("Goal", Goal, required);                          // one the content must set
+//       f("density", density, {0, limits::kMaxDensity, "kg/m^2"});  // a range and a unit
+//       f("spin", spin, Unit("deg/s"));                     // a unit alone
 //   }
 //
 // and a behaviour's button operations:
@@ -21,6 +25,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/limits.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
@@ -96,48 +101,68 @@ struct ComponentSlot {
     void* slot = nullptr;
 };
 
+// What a field's declaration says besides its name and type.
+//
+// `low` and `high` bound a number field, and each number of a vector or of a
+// list of points; content outside them is refused with one line ("must be from
+// 0 to 100, not -5"). A field that gives none is held to the general limit
+// for numbers. `unit` is for the reader (the README's table): lengths are in
+// world units, which the physics takes as metres ("m"); the screen is 10 high.
+// Angles are degrees ("deg"). `required`: content must set the field (not
+// leave it out, nor set it to null), or the loader refuses the component with
+// one line, so the code never finds it empty.
+struct FieldSpec {
+    double low = -limits::kMaxNumber;
+    double high = limits::kMaxNumber;
+    const char* unit = "";
+    bool required = false;
+
+    bool HasRange() const { return low != -limits::kMaxNumber || high != limits::kMaxNumber; }
+};
+
+// A field the content must set:  f("Goal", Goal, required);
+inline constexpr FieldSpec required{.required = true};
+// A unit and no range of its own:  f("spin", spin, Unit("deg/s"));
+constexpr FieldSpec Unit(const char* unit) { return FieldSpec{.unit = unit}; }
+
 class FieldBinder {
 public:
     virtual ~FieldBinder() = default;
 
-    void operator()(const char* n, bool& v) { Bool(n, v); }
-    void operator()(const char* n, int& v) { Int(n, v); }
-    void operator()(const char* n, float& v) { Float(n, v); }
-    void operator()(const char* n, std::string& v) { Text(n, v); }
-    void operator()(const char* n, bw::Vec2& v) { Vector2(n, v); }
-    void operator()(const char* n, bw::Vec3& v) { Vector3(n, v); }
-    void operator()(const char* n, bw::Color& v) { Colour(n, v); }
-    void operator()(const char* n, std::vector<bw::Vec2>& v) { Points(n, v); }
-    void operator()(const char* n, GameObject*& v) { Object(n, v); }
-    void operator()(const char* n, bw::Sprite& v) { SpriteRef(n, v); }
-    void operator()(const char* n, AudioClip& v) { Clip(n, v); }
+    void operator()(const char* n, bool& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Bool(n, v); }); }
+    void operator()(const char* n, int& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Int(n, v); }); }
+    void operator()(const char* n, float& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Float(n, v); }); }
+    void operator()(const char* n, std::string& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Text(n, v); }); }
+    void operator()(const char* n, bw::Vec2& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Vector2(n, v); }); }
+    void operator()(const char* n, bw::Vec3& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Vector3(n, v); }); }
+    void operator()(const char* n, bw::Color& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Colour(n, v); }); }
+    void operator()(const char* n, std::vector<bw::Vec2>& v, const FieldSpec& s = {}) {
+        Bind(n, s, [&] { Points(n, v); });
+    }
+    void operator()(const char* n, GameObject*& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Object(n, v); }); }
+    void operator()(const char* n, bw::Sprite& v, const FieldSpec& s = {}) { Bind(n, s, [&] { SpriteRef(n, v); }); }
+    void operator()(const char* n, AudioClip& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Clip(n, v); }); }
     template <class E>
         requires std::is_enum_v<E> && requires { ChoiceNames<E>::names; }
-    void operator()(const char* n, E& v) {
-        Choice(n, ChoiceOf(v));
+    void operator()(const char* n, E& v, const FieldSpec& s = {}) {
+        Bind(n, s, [&] { Choice(n, ChoiceOf(v)); });
     }
     template <class C>
         requires std::is_base_of_v<Component, C>
-    void operator()(const char* n, C*& v) {
-        ComponentSlot s;
-        s.current = v;
-        s.typeName = C::kTypeName;
-        s.matches = [](Component* c) { return dynamic_cast<C*>(c) != nullptr; };
-        s.assign = [](void* slot, Component* c) { *static_cast<C**>(slot) = static_cast<C*>(c); };
-        s.slot = &v;
-        ComponentRef(n, s);
-    }
-    // A field the content must set, bound as above: the loader refuses a
-    // component that leaves it out (or sets it to null) with one line, so a
-    // level's code never finds it empty.
-    //   f.Required("Goal", Goal);
-    template <class T>
-    void Required(const char* n, T& v) {
-        (*this)(n, v);
-        Require(n);
+    void operator()(const char* n, C*& v, const FieldSpec& s = {}) {
+        ComponentSlot slot;
+        slot.current = v;
+        slot.typeName = C::kTypeName;
+        slot.matches = [](Component* c) { return dynamic_cast<C*>(c) != nullptr; };
+        slot.assign = [](void* at, Component* c) { *static_cast<C**>(at) = static_cast<C*>(c); };
+        slot.slot = &v;
+        Bind(n, s, [&] { ComponentRef(n, slot); });
     }
 
 protected:
+    // The declaration of the field being bound, for the typed calls below
+    // (outside one: the declaration of a field that says nothing more).
+    const FieldSpec& spec() const { return *spec_; }
     // Called after a required field is bound; only the loader acts on it.
     virtual void Require(const char* /*name*/) {}
     virtual void Bool(const char* name, bool& v) = 0;
@@ -153,6 +178,19 @@ protected:
     virtual void SpriteRef(const char* name, bw::Sprite& v) = 0;
     virtual void Clip(const char* name, AudioClip& v) = 0;
     virtual void Choice(const char* name, const ChoiceSlot& choice) = 0;
+
+private:
+    static constexpr FieldSpec kPlain{};
+    const FieldSpec* spec_ = &kPlain;
+
+    template <class BindTyped>
+    void Bind(const char* n, const FieldSpec& s, BindTyped bind) {
+        const FieldSpec* outer = spec_;
+        spec_ = &s;
+        bind();
+        if (s.required) Require(n);
+        spec_ = outer;
+    }
 };
 
 // A binder that follows only the fields pointing at other objects and

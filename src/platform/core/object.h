@@ -89,7 +89,7 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
-    friend class ContentLoader;
+    friend class SceneBuilder;  // sets what content says before the object is in the scene
     GameObject* owner_ = nullptr;
     ComponentKind kind_;
     bool enabled_ = true;
@@ -195,7 +195,7 @@ public:
 
 private:
     friend class Engine;
-    friend class ContentLoader;
+    friend class SceneBuilder;  // sets what content says before the object is in the scene
     GameObject(Engine& engine, std::uint64_t id, std::string name);
 
     Engine* engine_;

@@ -21,6 +21,9 @@ public:
     // nullptr when no class has that name.
     std::unique_ptr<Component> Create(const std::string& name) const;
     bool Has(const std::string& name) const { return factories_.count(name) != 0; }
+    // The engine's own components by type name, in name order (not the game's
+    // behaviours, nor what a test adds).
+    const std::vector<std::string>& builtIn() const { return builtIn_; }
 
     // Game modules that must hook into every engine (dump sections, statics that
     // are reset when an engine goes away) register a setup run by Engine's constructor.
@@ -32,6 +35,7 @@ private:
     Registry();
     std::map<std::string, Factory> factories_;
     std::vector<Setup> setups_;
+    std::vector<std::string> builtIn_;
 };
 
 }  // namespace bw

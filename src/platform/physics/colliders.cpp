@@ -13,10 +13,10 @@ namespace bw {
 
 void Collider::Fields(FieldBinder& f) {
     f("trigger", trigger);
-    f("offset", offset);
-    f("density", density);
-    f("friction", friction);
-    f("bounciness", bounciness);
+    f("offset", offset, {-limits::kMaxCoordinate, limits::kMaxCoordinate, "m"});
+    f("density", density, {0, limits::kMaxDensity, "kg/m^2"});
+    f("friction", friction, {0, limits::kMaxFriction});
+    f("bounciness", bounciness, {0, limits::kMaxBounciness});
 }
 
 void Collider::Dump(DumpWriter& w) const {
@@ -66,7 +66,7 @@ std::vector<Vec2> Placed(const std::vector<Vec2>& points, Vec2 s, Vec2 offset) {
 
 void BoxCollider::Fields(FieldBinder& f) {
     Collider::Fields(f);
-    f("size", size);
+    f("size", size, {limits::kMinShapeSize, limits::kMaxShapeSize, "m"});
 }
 
 void BoxCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
@@ -85,7 +85,7 @@ bool BoxCollider::BuildableAt(Vec2 s) const { return FitsShapeSize(size.x * s.x)
 
 void CircleCollider::Fields(FieldBinder& f) {
     Collider::Fields(f);
-    f("radius", radius);
+    f("radius", radius, {limits::kMinShapeSize, limits::kMaxShapeSize, "m"});
 }
 
 void CircleCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
@@ -102,7 +102,7 @@ bool CircleCollider::BuildableAt(Vec2 s) const { return FitsShapeSize(radius * s
 
 void PolygonCollider::Fields(FieldBinder& f) {
     Collider::Fields(f);
-    f("points", points);
+    f("points", points, {-limits::kMaxShapeSize, limits::kMaxShapeSize, "m"});
 }
 
 void PolygonCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
@@ -119,7 +119,7 @@ std::string PolygonCollider::ShapeProblemAt(Vec2 s) const {
 
 void EdgeCollider::Fields(FieldBinder& f) {
     Collider::Fields(f);
-    f("points", points);
+    f("points", points, {-limits::kMaxShapeSize, limits::kMaxShapeSize, "m"});
 }
 
 void EdgeCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {

@@ -26,10 +26,10 @@ public:
     int dumpRank() const override;
 
     bool trigger = false;
-    Vec2 offset;
-    float density = 1;
-    float friction = 0.4f;
-    float bounciness = 0;
+    Vec2 offset;              // m, of the shape from its object, in the object's space
+    float density = 1;        // kg/m^2; the mass of a body is its colliders' area times this
+    float friction = 0.4f;    // Coulomb coefficient, usually 0..1
+    float bounciness = 0;     // restitution: 0 stops dead, 1 bounces back at full speed
 
     ColliderImpl* impl = nullptr;  // owned by Physics
 
@@ -63,7 +63,7 @@ public:
     void DescribeShape(Vec2 worldScale, ShapeDesc& out) const override;
     std::string ShapeProblemAt(Vec2 worldScale) const override;
     bool BuildableAt(Vec2 worldScale) const override;
-    Vec2 size{1, 1};
+    Vec2 size{1, 1};          // m, width and height before the object's scale
 };
 
 class CircleCollider : public Collider {
@@ -74,7 +74,7 @@ public:
     void DescribeShape(Vec2 worldScale, ShapeDesc& out) const override;
     std::string ShapeProblemAt(Vec2 worldScale) const override;
     bool BuildableAt(Vec2 worldScale) const override;
-    float radius = 0.5f;
+    float radius = 0.5f;      // m, before the object's scale (the larger of its two)
 };
 
 // A convex polygon of 3 to 8 points, in the object's own space.
@@ -85,7 +85,7 @@ public:
     void Fields(FieldBinder& f) override;
     void DescribeShape(Vec2 worldScale, ShapeDesc& out) const override;
     std::string ShapeProblemAt(Vec2 worldScale) const override;
-    std::vector<Vec2> points;
+    std::vector<Vec2> points;  // m, in the object's space before its scale
 };
 
 // An open line of segments; never contains a point, so it is never tapped.
@@ -96,7 +96,7 @@ public:
     void Fields(FieldBinder& f) override;
     void DescribeShape(Vec2 worldScale, ShapeDesc& out) const override;
     std::string ShapeProblemAt(Vec2 worldScale) const override;
-    std::vector<Vec2> points;
+    std::vector<Vec2> points;  // m, in the object's space before its scale
 };
 
 }  // namespace bw

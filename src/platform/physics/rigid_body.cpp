@@ -9,9 +9,9 @@ namespace bw {
 void RigidBody::Fields(FieldBinder& f) {
     f("bodyType", type);  // "type" names the component itself in content
     f("constraints", constraints);
-    f("gravityScale", gravityScale);
-    f("linearDamping", linearDamping);
-    f("angularDamping", angularDamping);
+    f("gravityScale", gravityScale, {-limits::kMaxGravityScale, limits::kMaxGravityScale});
+    f("linearDamping", linearDamping, {0, limits::kMaxDamping, "1/s"});
+    f("angularDamping", angularDamping, {0, limits::kMaxDamping, "1/s"});
 }
 
 void RigidBody::Dump(DumpWriter& w) const {

@@ -38,9 +38,9 @@ public:
 
     BodyType type = BodyType::Dynamic;          // content: "bodyType"
     Constraints constraints = Constraints::None;  // content: "none", "x", "y", "rotation", "all", "x,rotation"
-    float gravityScale = 1;
-    float linearDamping = 0;
-    float angularDamping = 0.05f;
+    float gravityScale = 1;       // times the world's gravity (negative: it falls upward)
+    float linearDamping = 0;      // 1/s, slows its motion through the world
+    float angularDamping = 0.05f; // 1/s, slows its turning
 
     RigidBody() : Component(ComponentKind::RigidBody) {}
 

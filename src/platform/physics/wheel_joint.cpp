@@ -7,13 +7,13 @@ namespace bw {
 
 void WheelJoint::Fields(FieldBinder& f) {
     f("connected", connected);
-    f("anchor", anchor);
+    f("anchor", anchor, {-limits::kMaxCoordinate, limits::kMaxCoordinate, "m"});
     f("axis", axis);
     f("useMotor", useMotor);
-    f("motorSpeed", motorSpeed);
-    f("maxMotorTorque", maxMotorTorque);
-    f("frequency", frequency);
-    f("dampingRatio", dampingRatio);
+    f("motorSpeed", motorSpeed, {-limits::kMaxMotorSpeed, limits::kMaxMotorSpeed, "deg/s"});
+    f("maxMotorTorque", maxMotorTorque, {0, limits::kMaxTorque, "N*m"});
+    f("frequency", frequency, {0, limits::kMaxFrequency, "Hz"});
+    f("dampingRatio", dampingRatio, {0, limits::kMaxDampingRatio});
 }
 
 WheelJoint::~WheelJoint() = default;

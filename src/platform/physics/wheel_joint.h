@@ -17,14 +17,14 @@ public:
     ~WheelJoint() override;
     void Fields(FieldBinder& f) override;
 
-    GameObject* connected = nullptr;
-    Vec2 anchor;                 // in this object's space
-    Vec2 axis{0, 1};             // suspension axis, world space
+    GameObject* connected = nullptr;  // the wheel's object, with its body
+    Vec2 anchor;                 // m, in this object's space
+    Vec2 axis{0, 1};             // suspension axis, world space (a direction, any length)
     bool useMotor = false;
-    float motorSpeed = 0;        // degrees per second
-    float maxMotorTorque = 1000;
-    float frequency = 4;         // suspension stiffness, Hz
-    float dampingRatio = 0.7f;
+    float motorSpeed = 0;        // deg/s, positive counter-clockwise
+    float maxMotorTorque = 1000; // N*m, the most the motor turns the wheel with
+    float frequency = 4;         // Hz, suspension stiffness
+    float dampingRatio = 0.7f;   // suspension damping: 0 none, 1 critical
 
     void SetMotorEnabled(bool on);
     void SetMotorSpeed(float degreesPerSecond);

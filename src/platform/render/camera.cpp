@@ -9,7 +9,7 @@ constexpr float kDesignAspect = 16.0f / 9.0f;
 }
 
 void Camera::Fields(FieldBinder& f) {
-    f("halfHeight", halfHeight);
+    f("halfHeight", halfHeight, {0.01, limits::kMaxCoordinate, "m"});
     f("background", background);
 }
 

@@ -19,7 +19,7 @@ public:
     const char* TypeName() const override { return kTypeName; }
     void Fields(FieldBinder& f) override;
 
-    float halfHeight = 5;
+    float halfHeight = 5;    // m, seen above and below its position at 16:9
     Color background{0.55f, 0.8f, 0.95f, 1};
 
     // Screen points are pixels from the top-left corner; z of a screen point is

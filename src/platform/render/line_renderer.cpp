@@ -3,7 +3,7 @@
 namespace bw {
 
 void LineRenderer::Fields(FieldBinder& f) {
-    f("points", points);
+    f("points", points, Unit("m"));
     f("color", color);
     f("order", order);
 }

@@ -17,7 +17,7 @@ public:
     void Draw(DrawList& list) const override;
     void Fields(FieldBinder& f) override;
 
-    std::vector<Vec2> points;
+    std::vector<Vec2> points;  // m, in the object's space
     Color color;
     int order = 0;
 };

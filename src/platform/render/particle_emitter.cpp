@@ -162,25 +162,25 @@ void ParticleEmitter::Fields(FieldBinder& f) {
     f("sprite", sprite);
     f("playOnWake", playOnWake);
     f("loop", loop);
-    f("duration", duration);
-    f("rate", rate);
-    f("burst", burst);
-    f("lifetime", lifetime);
-    f("speed", speed);
-    f("speedRandom", speedRandom);
-    f("direction", direction);
-    f("spread", spread);
-    f("gravity", gravity);
-    f("sizeStart", sizeStart);
-    f("sizeEnd", sizeEnd);
+    f("duration", duration, {0, limits::kMaxScriptSeconds, "s"});
+    f("rate", rate, {0, limits::kMaxParticleRate, "1/s"});
+    f("burst", burst, {0, limits::kMaxParticleBurst});
+    f("lifetime", lifetime, {0, limits::kMaxParticleLifetime, "s"});
+    f("speed", speed, Unit("m/s"));
+    f("speedRandom", speedRandom, {0, 1});
+    f("direction", direction, Unit("deg"));
+    f("spread", spread, Unit("deg"));
+    f("gravity", gravity, Unit("m/s^2"));
+    f("sizeStart", sizeStart, {0, limits::kMaxShapeSize, "m"});
+    f("sizeEnd", sizeEnd, {0, limits::kMaxShapeSize, "m"});
     f("colorStart", colorStart);
     f("colorEnd", colorEnd);
-    f("spin", spin);
+    f("spin", spin, Unit("deg/s"));
     f("order", order);
     f("seed", seed);
-    f("lifetimeRandom", lifetimeRandom);
-    f("radius", radius);
-    f("rotationRandom", rotationRandom);
+    f("lifetimeRandom", lifetimeRandom, {0, 1});
+    f("radius", radius, {0, limits::kMaxShapeSize, "m"});
+    f("rotationRandom", rotationRandom, Unit("deg"));
 }
 
 void ParticleEmitter::Dump(DumpWriter& w) const {

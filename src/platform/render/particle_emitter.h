@@ -39,23 +39,23 @@ public:
     bw::Sprite sprite;
     bool playOnWake = true;
     bool loop = false;
-    float duration = 1;          // seconds of emission per play
-    float rate = 0;              // particles per second while emitting
+    float duration = 1;          // s of emission per play
+    float rate = 0;              // 1/s, particles while emitting
     int burst = 0;               // particles at the start of each play
-    float lifetime = 1;          // seconds
-    float speed = 3;             // start speed, units per second
+    float lifetime = 1;          // s
+    float speed = 3;             // m/s, at the start
     float speedRandom = 0.5f;    // 0..1, fraction of speed varied
-    float direction = 90;        // degrees
-    float spread = 360;          // degrees around direction
-    float gravity = 0;           // units per second squared, downward
-    float sizeStart = 0.4f, sizeEnd = 0.1f;
+    float direction = 90;        // deg, counter-clockwise from +x
+    float spread = 360;          // deg around direction
+    float gravity = 0;           // m/s^2, downward
+    float sizeStart = 0.4f, sizeEnd = 0.1f;  // m, across
     Color colorStart, colorEnd{1, 1, 1, 0};
-    float spin = 180;            // degrees per second, random sign
+    float spin = 180;            // deg/s, random sign
     int order = 100;             // drawing order
     int seed = 1;
     float lifetimeRandom = 0;    // 0..1, fraction of lifetime varied
-    float radius = 0;            // particles start anywhere within this distance of the object
-    float rotationRandom = 0;    // degrees of random start rotation
+    float radius = 0;            // m: particles start anywhere within this distance of the object
+    float rotationRandom = 0;    // deg of random start rotation
 
     void Play();
     void Stop();                 // ends emission; live particles finish

@@ -7,8 +7,8 @@ namespace bw {
 void UiImage::Fields(FieldBinder& f) {
     f("sprite", sprite);
     f("anchor", anchor);
-    f("offset", offset);
-    f("size", size);
+    f("offset", offset, Unit("UI units"));
+    f("size", size, Unit("UI units"));
     f("color", color);
     f("order", order);
 }

@@ -1,0 +1,139 @@
+#include "platform/content/documents.h"
+
+#include "platform/core/assets.h"
+#include "platform/core/diagnostics.h"
+#include "platform/core/json_depth.h"
+#include "platform/core/world.h"
+
+namespace bw {
+
+using nlohmann::json;
+
+namespace {
+
+// Where a JSON text stops parsing: the object (by the names met on the way in)
+// and the field, so that a number too large for any type is reported like any
+// other bad value.
+class Locator : public nlohmann::json_sax<json> {
+public:
+    std::string object, field, problem;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t& s) override {
+        if (!stack_.empty() && stack_.back().isObject) {
+            if (stack_.back().key == "name") stack_.back().name = s;
+            if (stack_.back().key == "type") stack_.back().type = s;
+        }
+        return Value();
+    }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override {
+        stack_.push_back({true, "", "", ""});
+        return true;
+    }
+    bool key(string_t& k) override {
+        stack_.back().key = k;
+        return true;
+    }
+    bool end_object() override {
+        stack_.pop_back();
+        return Value();
+    }
+    bool start_array(std::size_t) override {
+        stack_.push_back({false, "", "", ""});
+        return true;
+    }
+    bool end_array() override {
+        stack_.pop_back();
+        return Value();
+    }
+    bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) override {
+        for (auto& f : stack_)
+            if (!f.name.empty()) {
+                if (!object.empty()) object += '/';
+                object += diag::Shown(f.name);
+            }
+        // The field is the key of the innermost object: a number in a list of points is in "points".
+        for (auto f = stack_.rbegin(); f != stack_.rend(); ++f)
+            if (f->isObject) {
+                field = f->type.empty() ? diag::Shown(f->key) : diag::Shown(f->type) + "." + diag::Shown(f->key);
+                break;
+            }
+        std::string what = e.what();
+        if (e.id == 406) problem = "the number " + diag::Shown(token) + " is out of range";
+        else problem = "not valid JSON: " + what;
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool isObject;
+        std::string key, name, type;
+    };
+    std::vector<Frame> stack_;
+    bool Value() { return true; }
+};
+
+}  // namespace
+
+std::shared_ptr<const json> Documents::Get(const std::string& file, std::vector<ContentError>& errors) {
+    // A file that failed is reported once, however many scenes use it.
+    if (auto it = documents_.find(file); it != documents_.end()) return it->second;
+    std::string label = WorldAssets(engine_).contentDir() + "/" + file;
+    auto text = WorldAssets(engine_).ReadText(file);
+    if (!text) {
+        const std::string* why = WorldAssets(engine_).BrokenFile(file);
+        errors.push_back({label, "", why ? *why : "file not found"});
+        return nullptr;
+    }
+    // One parse per file and process: the start-up check and the first load of
+    // a scene read the same text, and share the document it parses to.
+    // Kept up to a budget (our content is some 70 KB): a tree of thousands of
+    // scenes is parsed again rather than held whole in memory.
+    static std::map<std::string, std::pair<std::string, std::shared_ptr<const json>>> parsed;
+    static size_t parsedBytes = 0;
+    constexpr size_t kParsedBudget = 4u << 20;
+    if (auto it = parsed.find(label); it != parsed.end() && it->second.first == *text)
+        return documents_[file] = it->second.second;
+    // Refused before the parser (and every reader after it) recurses that deep.
+    if (std::string deep = JsonNestingProblem(*text); !deep.empty()) {
+        errors.push_back({label, "", deep});
+        documents_[file] = nullptr;
+        return nullptr;
+    }
+    // The library's exceptions never leave here: a text that does not parse is
+    // parsed again to find the object and field where it stops.
+    try {
+        auto doc = std::make_shared<const json>(json::parse(*text));
+        documents_[file] = doc;
+        if (auto old = parsed.find(label); old != parsed.end()) {  // the file has changed since
+            parsedBytes -= old->second.first.size();
+            parsed.erase(old);
+        }
+        if (parsedBytes + text->size() <= kParsedBudget) {
+            parsedBytes += text->size();
+            parsed[label] = {std::move(*text), doc};
+        }
+        return doc;
+    } catch (const json::parse_error& e) {  // the library's message gives line and column
+        errors.push_back({label, "", std::string("not valid JSON: ") + e.what()});
+        documents_[file] = nullptr;
+        return nullptr;
+    } catch (const json::exception& e) {
+        Locator where;
+        try {
+            json::sax_parse(*text, &where);
+        } catch (const json::exception&) {
+        }
+        if (where.problem.empty()) where.problem = std::string("not valid JSON: ") + e.what();
+        errors.push_back({label, where.object, where.field.empty() ? where.problem : where.field + ": " + where.problem});
+        documents_[file] = nullptr;
+        return nullptr;
+    }
+}
+
+}  // namespace bw
