@@ -27,6 +27,7 @@ newer() {  # newer STAMP FILE...: true when any FILE is newer than STAMP (or STA
 if [ -f "$tools/make_art.py" ]; then
   art_sources=("$tools/make_art.py")
   [ -f "$tools/png_family.py" ] && art_sources+=("$tools/png_family.py")
+  [ -d "$tools/art_kit" ] && art_sources+=("$tools/art_kit")
   [ -d "$tools/art" ] && art_sources+=("$tools/art")
   [ -d "$src/art" ] && art_sources+=("$src/art")
   [ -f "$src/build.json" ] && art_sources+=("$src/build.json")  # one level badge per level

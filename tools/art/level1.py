@@ -8,7 +8,7 @@ units unless they say px.
 
 import math
 
-A = None          # tools/make_art.py, set by sprites()
+A = None          # the SVG helpers (tools/art_kit/svg.py), set by sprites()
 U = 128           # pixels per world unit
 
 COOKER = "#ff7043"     # the cooker's body
