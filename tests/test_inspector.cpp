@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine_test_util.h"
+#include "level_session.h"
 #include "platform/render/inspector.h"
 #include "platform/sdl/window.h"
 
@@ -136,6 +137,34 @@ TEST(Inspector, TheScriptLineIsCheckedLikeTheOthers) {
         std::string error;
         EXPECT_FALSE(player.LoadText(std::string(bad) + "\n", error)) << bad;
         EXPECT_NE(error.find("usage: overlay on | overlay off"), std::string::npos) << error;
+    }
+}
+
+// What the label names over a level's pieces: a trigger that covers a picture
+// (level 2's freezer takes the tray), a button, and the bare wall (nothing).
+TEST(Inspector, NamesTheTriggerOrButtonUnderThePointerInALevel) {
+    LevelSession level;
+    level.Arrive("level2");
+    level.engine.SetInspector(true);
+    level.Frames(5);
+    struct Case { Vec2 world; const char* name; };
+    const Case cases[] = {{{-2, -0.1f}, "Freezer"}, {{-3.5f, 2}, "freeze button"}, {{0, 3.5f}, nullptr}};
+    for (const Case& c : cases) {
+        const Vec2 at = level.engine.mainCamera()->WorldToScreenPoint({c.world.x, c.world.y, 0}).xy();
+        level.engine.input().QueuePointerMove(at);
+        level.Frames(1);
+        const GameObject* under = InspectedObject(level.engine);
+        if (!c.name) {
+            EXPECT_EQ(under, nullptr) << (under ? under->name : "");
+            continue;
+        }
+        ASSERT_NE(under, nullptr) << c.name;
+        EXPECT_EQ(under->name, c.name);
+        InspectorPicture picture;
+        BuildInspector(level.engine, picture);
+        size_t nearPointer = 0;
+        for (const OverlayBox& b : picture.boxes) nearPointer += b.x > at.x && b.x < at.x + 300 && b.y > at.y ? 1 : 0;
+        EXPECT_GT(nearPointer, 20u) << c.name << ": its name is drawn beside the pointer";
     }
 }
 

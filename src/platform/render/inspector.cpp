@@ -163,6 +163,15 @@ void BuildProblems(const Engine& engine, InspectorPicture& out) {
     out.boxes.insert(out.boxes.end(), text.begin(), text.end());
 }
 
+const GameObject* InspectedObject(const Engine& engine) {
+    const Camera* cam = engine.mainCamera();
+    if (!cam) return nullptr;
+    const Vec2 pointer = engine.input().PointerPosition();
+    const Vec3 w = cam->ScreenToWorldPoint({pointer.x, pointer.y, 0});
+    const Collider* c = engine.physics().OverlapPoint(w.xy());
+    return c ? &c->gameObject() : nullptr;
+}
+
 void BuildInspector(const Engine& engine, InspectorPicture& out) {
     out.lines.clear();
     out.boxes.clear();
@@ -192,9 +201,8 @@ void BuildInspector(const Engine& engine, InspectorPicture& out) {
     // The object under the pointer: its name and path beside the pointer.
     const Vec2 pointer = engine.input().PointerPosition();
     if (cam) {
-        const Vec3 w = cam->ScreenToWorldPoint({pointer.x, pointer.y, 0});
-        if (const Collider* c = engine.physics().OverlapPoint(w.xy())) {
-            const GameObject& o = c->gameObject();
+        if (const GameObject* under = InspectedObject(engine)) {
+            const GameObject& o = *under;
             std::vector<OverlayBox> text;
             const float x = pointer.x + 6 * cell, y = pointer.y + 6 * cell;
             float width = OverlayText(o.name, x, y, cell, inspector::kText, text);

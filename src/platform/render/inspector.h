@@ -19,6 +19,7 @@
 namespace bw {
 
 class Engine;
+class GameObject;
 
 namespace inspector {
 // The overlay's colours: a level maker tells a solid from a trigger at a glance.
@@ -49,6 +50,10 @@ struct InspectorPicture {
 
 // The overlay over the engine's current state.
 void BuildInspector(const Engine& engine, InspectorPicture& out);
+
+// The object whose name and path the overlay shows beside the pointer: the
+// topmost collider under it, solid or trigger; nullptr where there is none.
+const GameObject* InspectedObject(const Engine& engine);
 
 // What is wrong with content saved under a running game (Engine::contentProblems),
 // on a dark band across the top of the screen, long lines wrapped; drawn
