@@ -72,6 +72,8 @@ class LevelArt:
         if level in self.done or level not in self.files():
             return
         self.done.add(level)
+        if ART_DIR not in sys.path:  # a level file imports its own helpers (_NAME.py) by name
+            sys.path.append(ART_DIR)
         fname = level + ".py"
         spec = importlib.util.spec_from_file_location("art_" + level, os.path.join(ART_DIR, fname))
         mod = importlib.util.module_from_spec(spec)
