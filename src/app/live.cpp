@@ -7,10 +7,12 @@
 
 #include <fcntl.h>
 
+#include <sys/stat.h>
+#if !defined(__EMSCRIPTEN__)  // a browser has no processes: its content is built beforehand
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -26,7 +28,9 @@
 #ifndef BALLWORKS_CONTENT_DIR
 #define BALLWORKS_CONTENT_DIR "content"
 #endif
+#if !defined(__EMSCRIPTEN__)
 extern char** environ;
+#endif
 
 #ifndef BALLWORKS_SOURCE_CONTENT
 #define BALLWORKS_SOURCE_CONTENT ""
@@ -84,9 +88,19 @@ LiveContent::LiveContent(Engine& engine, std::string content, std::string source
 }
 
 LiveContent::~LiveContent() {
-    if (child_ <= 0) return;  // a step still running is not left behind
-    kill(static_cast<pid_t>(child_), SIGTERM);
-    waitpid(static_cast<pid_t>(child_), nullptr, 0);
+#if !defined(__EMSCRIPTEN__)
+    if (child_ > 0) {  // a step still running is not left behind
+        kill(static_cast<pid_t>(child_), SIGTERM);
+        waitpid(static_cast<pid_t>(child_), nullptr, 0);
+    }
+#endif
+    // The copies the new pictures and sounds were served from (Assets::Renew) go with the run.
+    if (renewed_) {
+        const std::string folder = content_ + "/.renewed";
+        if (auto names = FolderNames(folder))
+            for (const std::string& name : *names) std::remove((folder + "/" + name).c_str());
+        rmdir(folder.c_str());
+    }
 }
 
 LiveContent::Snapshot LiveContent::LookMadeFrom() const {
@@ -115,6 +129,11 @@ void LiveContent::StartBuild(const std::string& step, const std::string& file) {
     const std::string script = root_ + "/tools/build_content.sh", log = BuildLog();
     std::vector<std::string> args{"bash", script, root_, content_};
     if (!step.empty()) args.push_back(step);
+#if defined(__EMSCRIPTEN__)
+    const std::string message = "ballworks: cannot run the content build for " + file + " in a browser";
+    diag::Error(message);
+    engine_.contentProblems = {message};
+#else
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -133,14 +152,18 @@ void LiveContent::StartBuild(const std::string& step, const std::string& file) {
     }
     child_ = pid;
     diag::Infof("ballworks: %s saved; building its %s", file.c_str(), step.empty() ? "content" : step.c_str());
+#endif
 }
 
 bool LiveContent::BuildDone() {
+#if !defined(__EMSCRIPTEN__)
     int status = 0;
     const pid_t done = waitpid(static_cast<pid_t>(child_), &status, WNOHANG);
     if (done == 0) return false;  // still at it: the game plays on
     child_ = -1;
     if (done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+#endif
+    child_ = -1;
     // The step's last line says what went wrong.
     std::string log, last;
     ReadFile(BuildLog(), log);
@@ -255,6 +278,8 @@ bool LiveContent::Poll() {
     for (const auto& [file, seen] : content)
         if (auto old = contentSeen_.find(file); old == contentSeen_.end() || !(old->second == seen)) remade.push_back(file);
     engine_.assets().Renew(remade);
+    for (const std::string& file : remade)
+        renewed_ = renewed_ || file.rfind("sprites/", 0) == 0 || file.rfind("sounds/", 0) == 0;
     contentSeen_ = std::move(content);
     return Reload();
 }

@@ -77,6 +77,7 @@ private:
     std::string root_;        // the tree source_ is content/ of, where it has the content build
     long child_ = -1;         // the build step running, by process id
     std::string childFile_;   // the saved file it runs for
+    bool renewed_ = false;    // pictures or sounds were taken in anew (copies under .renewed)
     std::chrono::steady_clock::time_point lastPoll_{};
 
     static Snapshot Look(const std::string& folder, bool dataOnly);
