@@ -237,9 +237,24 @@ png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6,
 open(os.path.join(sys.argv[2], "red.png"), "wb").write(png)
 open(sys.argv[sys.argv.index("--meta") + 1], "w").write('{"red": {"ppu": 16}, "blue": {"ppu": 16}}')
 )";
+        // Its sound step writes the beep with as many samples (8 kHz) as tools/sounds/beep.txt says.
+        fs::create_directories(root + "/tools/sounds");
+        std::ofstream(root + "/tools/make_sounds.sh") << R"SH(set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+python3 - "$1/beep.wav" "$(cat "$here/sounds/beep.txt")" <<'PY'
+import sys, wave
+w = wave.open(sys.argv[1], "wb"); w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)
+w.writeframes(b"\0\0" * int(sys.argv[2])); w.close()
+PY
+)SH";
         Draw("16 16");
+        Sound("2000");
         // The stamps as a finished build leaves them: nothing to do until a save.
         std::ofstream(built + "/.art-stamp");
+        std::ofstream(built + "/.sound-stamp");
+    }
+    void Sound(const std::string& samples) const {
+        std::ofstream(root + "/tools/sounds/beep.txt", std::ios::trunc) << samples << "\n";
     }
     ~ArtTree() { fs::remove_all(root); }
     void Draw(const std::string& words) const { std::ofstream(root + "/tools/art/red.txt", std::ios::trunc) << words << "\n"; }
@@ -316,6 +331,53 @@ TEST(LiveContent, AFailedPictureBuildNamesTheSavedFileAndTheLastGoodScenePlaysOn
     EXPECT_EQ(engine.SceneLoads(), loads) << "the last good scene plays on";
     EXPECT_EQ(engine.contentProblems.size(), 1u) << "until the next good save";
     EXPECT_EQ(engine.assets().FindSprite("red")->width, 16);
+}
+
+// A sound source saved runs the sound step; pictures and sounds saved together
+// run the whole content step; either way the scene comes back with what they made.
+TEST(LiveContent, ASavedSoundSourceRunsTheSoundStepAndBothTogetherTheWholeStep) {
+    if (!HavePython()) GTEST_SKIP() << "python3 is not installed: the steps cannot run";
+    ArtTree tree("sound");
+    EngineConfig config;
+    config.contentDir = tree.built;
+    Engine engine(std::move(config));
+    std::string error;
+    ASSERT_TRUE(StartGame(engine, "start", error)) << error;
+    auto live = std::make_unique<LiveContent>(engine, tree.built, tree.root + "/content");
+    live->Watch();
+    RunFrames(engine, 2);
+    const ClipAsset* beep = engine.assets().FindClip("beep");
+    const SpriteAsset* red = engine.assets().FindSprite("red");
+    ASSERT_TRUE(beep && red);
+    EXPECT_FLOAT_EQ(beep->length, 0.25f);
+    struct Case { const char* what; const char* picture; const char* samples; int width; float length; };
+    const Case cases[] = {
+        {"a sound source", nullptr, "4000", 16, 0.5f},
+        {"a sound and a picture source", "40 24", "6000", 40, 0.75f},
+    };
+    for (const Case& c : cases) {
+        const long loads = engine.SceneLoads();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        tree.Sound(c.samples);
+        if (c.picture) tree.Draw(c.picture);
+        const auto start = std::chrono::steady_clock::now();
+        while (engine.SceneLoads() == loads && engine.contentProblems.empty() &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            live->Poll();
+            engine.Frame(kDt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(engine.SceneLoads(), loads + 1) << c.what << ": "
+                                                  << (engine.contentProblems.empty() ? "" : engine.contentProblems[0]);
+        EXPECT_FLOAT_EQ(beep->length, c.length) << c.what;
+        EXPECT_EQ(red->width, c.width) << c.what;
+    }
+    const std::string renewed = tree.built + "/.renewed";
+    EXPECT_TRUE(fs::exists(renewed));
+    { LiveContent other(engine, tree.built); }
+    EXPECT_TRUE(fs::exists(renewed)) << "only the run that made the copies takes them away";
+    live.reset();
+    EXPECT_FALSE(fs::exists(renewed)) << "the copies go with the watching run";
 }
 
 }  // namespace
