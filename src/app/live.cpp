@@ -257,15 +257,15 @@ bool LiveContent::Poll() {
         if (made != madeFromSeen_) {
             // The step of the saved files; both steps' sources saved: the whole content step.
             std::string step, file;
-            for (const auto& [key, seen] : made) {
-                auto old = madeFromSeen_.find(key);
-                if (old != madeFromSeen_.end() && old->second == seen) continue;
+            auto note = [&](const std::string& key) {  // a file saved, made or removed
                 const std::string keyStep = key.substr(0, key.find(':'));
                 if (file.empty()) file = key.substr(key.find(':') + 1), step = keyStep;
                 else if (keyStep != step) step.clear();
-            }
+            };
+            for (const auto& [key, seen] : made)
+                if (auto old = madeFromSeen_.find(key); old == madeFromSeen_.end() || !(old->second == seen)) note(key);
             for (const auto& [key, seen] : madeFromSeen_)
-                if (!made.count(key) && file.empty()) file = key.substr(key.find(':') + 1), step = key.substr(0, key.find(':'));
+                if (!made.count(key)) note(key);
             madeFromSeen_ = std::move(made);
             StartBuild(step, file);
             return false;
