@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine_test_util.h"
+#include "level_session.h"
 #include "platform/render/inspector.h"
 #include "platform/sdl/window.h"
 
@@ -136,6 +137,59 @@ TEST(Inspector, TheScriptLineIsCheckedLikeTheOthers) {
         std::string error;
         EXPECT_FALSE(player.LoadText(std::string(bad) + "\n", error)) << bad;
         EXPECT_NE(error.find("usage: overlay on | overlay off"), std::string::npos) << error;
+    }
+}
+
+// What the label names over a level's pieces: the collider a tap would reach
+// (level 2's freezer trigger, a button), and where there is none, the picture
+// drawn on top (the freezer's body round its small trigger, the wall).
+TEST(Inspector, NamesTheColliderOrElseThePictureUnderThePointerInALevel) {
+    LevelSession level;
+    level.Arrive("level2");
+    level.engine.SetInspector(true);
+    level.Frames(5);
+    struct Case { Vec2 world; const char* name; };
+    const Case cases[] = {
+        {{-2, -0.1f}, "Freezer"},          // its trigger
+        {{-3.5f, 2}, "freeze button"},     // a solid collider
+        {{-2, -2.2f}, "Freezer/Panel"},    // the machine's pictures, away from its small trigger
+        {{0, 3.5f}, "Stage/Backdrop"},     // no collider: the picture drawn on top there
+    };
+    for (const Case& c : cases) {
+        const Vec2 at = level.engine.mainCamera()->WorldToScreenPoint({c.world.x, c.world.y, 0}).xy();
+        level.engine.input().QueuePointerMove(at);
+        level.Frames(1);
+        const GameObject* under = InspectedObject(level.engine);
+        ASSERT_NE(under, nullptr) << c.name;
+        EXPECT_EQ(under->Path(), c.name);
+        InspectorPicture picture;
+        BuildInspector(level.engine, picture);
+        size_t nearPointer = 0;
+        for (const OverlayBox& b : picture.boxes) nearPointer += b.x > at.x && b.x < at.x + 300 && b.y > at.y ? 1 : 0;
+        EXPECT_GT(nearPointer, 20u) << c.name << ": its name is drawn beside the pointer";
+    }
+}
+
+// A picture is found where it is drawn: scaled, flipped and turned (a 1 x 1
+// unit square made 4 x 1, mirrored, and turned 45 degrees counter-clockwise
+// on its centre, so that it runs from bottom left to top right).
+TEST(Inspector, APictureIsFoundWhereItIsDrawn) {
+    InspectedScene scene;
+    GameObject* post = scene.engine.CreateObject("Post");
+    post->localPosition = {5, 0, 0};
+    post->localRotation = 45;
+    post->localScale = {-4, 1};
+    auto* r = post->Add<SpriteRenderer>();
+    r->sprite.asset = scene.engine.assets().FindSprite("red");
+    ASSERT_NE(r->sprite.asset, nullptr);
+    RunFrames(scene.engine, 1);
+    struct Case { Vec2 world; bool on; };
+    const Case cases[] = {{{6.2f, 1.2f}, true}, {{3.8f, -1.2f}, true}, {{5.3f, 0}, true},
+                          {{6.2f, -1.2f}, false}, {{3.8f, 1.2f}, false}, {{6.6f, 1.6f}, false}};
+    for (const Case& c : cases) {
+        scene.engine.input().QueuePointerMove(scene.engine.mainCamera()->WorldToScreenPoint({c.world.x, c.world.y, 0}).xy());
+        RunFrames(scene.engine, 1);
+        EXPECT_EQ(InspectedObject(scene.engine) == post, c.on) << c.world.x << ", " << c.world.y;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "app/app.h"
 #include "app/live.h"
+#include "platform/core/assets.h"
 #include "engine_test_util.h"
 #include "platform/automation/dump.h"
 #include "run_game.h"
@@ -204,6 +206,178 @@ TEST(LiveContent, ARecordingAcrossAReloadNamesItsContentAndRefusesOther) {
     EXPECT_NE(refused.out.find("replay refused"), std::string::npos) << refused.out;
     fs::remove_all(dir);
     for (const std::string& f : {rec, rec + ".dump", plain, plain + ".dump", script}) fs::remove(f);
+}
+
+// A tree as the game's build sees it: content/ and tools/ with the real content
+// build script, whose art step runs a small make_art.py of the tree's own (it
+// draws the red square at the size tools/art/red.txt says, or fails on
+// "broken"), and the built content the game runs from.
+struct ArtTree {
+    std::string root, built;
+    explicit ArtTree(const std::string& name) {
+        root = ::testing::TempDir() + "bw_live_art_" + name + "_" + std::to_string(getpid());
+        built = root + "/build/content";
+        fs::remove_all(root);
+        fs::create_directories(root + "/tools/art");
+        fs::create_directories(root + "/build");
+        fs::copy(Fixture("basic"), root + "/content", fs::copy_options::recursive);
+        fs::copy(Fixture("basic"), built, fs::copy_options::recursive);
+        fs::copy_file(std::string(BW_TEST_FIXTURES) + "/../../tools/build_content.sh", root + "/tools/build_content.sh");
+        std::ofstream(root + "/tools/make_art.py") << R"(import os, struct, sys, zlib
+here = os.path.dirname(os.path.abspath(__file__))
+words = open(os.path.join(here, "art", "red.txt")).read().split()
+if words[0] == "broken":
+    sys.exit("make_art.py: tools/art/red.txt: cannot draw red")
+w, h = int(words[0]), int(words[1])
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+raw = b"".join(b"\0" + b"\xff\0\0\xff" * w for _ in range(h))
+png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+       + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+open(os.path.join(sys.argv[2], "red.png"), "wb").write(png)
+open(sys.argv[sys.argv.index("--meta") + 1], "w").write('{"red": {"ppu": 16}, "blue": {"ppu": 16}}')
+)";
+        // Its sound step writes the beep with as many samples (8 kHz) as tools/sounds/beep.txt says.
+        fs::create_directories(root + "/tools/sounds");
+        std::ofstream(root + "/tools/make_sounds.sh") << R"SH(set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+python3 - "$1/beep.wav" "$(cat "$here/sounds/beep.txt")" <<'PY'
+import sys, wave
+w = wave.open(sys.argv[1], "wb"); w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)
+w.writeframes(b"\0\0" * int(sys.argv[2])); w.close()
+PY
+)SH";
+        Draw("16 16");
+        Sound("2000");
+        // The stamps as a finished build leaves them: nothing to do until a save.
+        std::ofstream(built + "/.art-stamp");
+        std::ofstream(built + "/.sound-stamp");
+    }
+    void Sound(const std::string& samples) const {
+        std::ofstream(root + "/tools/sounds/beep.txt", std::ios::trunc) << samples << "\n";
+    }
+    ~ArtTree() { fs::remove_all(root); }
+    void Draw(const std::string& words) const { std::ofstream(root + "/tools/art/red.txt", std::ios::trunc) << words << "\n"; }
+};
+
+bool HavePython() { return std::system("python3 -c pass > /dev/null 2>&1") == 0; }
+
+TEST(LiveContent, ASavedPictureSourceIsBuiltByTheContentStepAndTheSceneReloadedWithIt) {
+    if (!HavePython()) GTEST_SKIP() << "python3 is not installed: the art step cannot run";
+    ArtTree tree("good");
+    EngineConfig config;
+    config.contentDir = tree.built;
+    Engine engine(std::move(config));
+    std::string error;
+    ASSERT_TRUE(StartGame(engine, "start", error)) << error;
+    LiveContent live(engine, tree.built, tree.root + "/content");
+    live.Watch();
+    RunFrames(engine, 2);
+    const SpriteAsset* red = engine.assets().FindSprite("red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->width, 16);
+    const long loads = engine.SceneLoads();
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a save after the stamp, as an editor's is
+    tree.Draw("40 24");
+    // The step runs as a child process while frames go on; bounded at 20 s of wall time.
+    const auto start = std::chrono::steady_clock::now();
+    bool sawBuilding = false;
+    while (engine.SceneLoads() == loads && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        live.Poll();
+        sawBuilding = sawBuilding || live.building();
+        engine.Frame(kDt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the wall time the child takes
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("LIVE picture save-to-reload %lld ms\n", static_cast<long long>(took.count()));
+    EXPECT_TRUE(sawBuilding) << "the game played on while the step ran";
+    ASSERT_EQ(engine.SceneLoads(), loads + 1) << (engine.contentProblems.empty() ? "" : engine.contentProblems[0]);
+    EXPECT_EQ(red, engine.assets().FindSprite("red")) << "the handle stays valid";
+    EXPECT_EQ(red->width, 40) << "the new picture is taken in";
+    EXPECT_EQ(red->height, 24);
+    EXPECT_NE(red->path.find(".renewed"), std::string::npos) << "under a new path, so no cache keeps the old one";
+    EXPECT_TRUE(engine.contentProblems.empty());
+}
+
+TEST(LiveContent, AFailedPictureBuildNamesTheSavedFileAndTheLastGoodScenePlaysOn) {
+    if (!HavePython()) GTEST_SKIP() << "python3 is not installed: the art step cannot run";
+    ArtTree tree("broken");
+    EngineConfig config;
+    config.contentDir = tree.built;
+    Engine engine(std::move(config));
+    std::string error;
+    ASSERT_TRUE(StartGame(engine, "start", error)) << error;
+    LiveContent live(engine, tree.built, tree.root + "/content");
+    live.Watch();
+    RunFrames(engine, 2);
+    const long loads = engine.SceneLoads();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    tree.Draw("broken");
+    const auto start = std::chrono::steady_clock::now();
+    while (engine.contentProblems.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        live.Poll();
+        engine.Frame(kDt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(engine.contentProblems.size(), 1u) << "one message";
+    const std::string& message = engine.contentProblems[0];
+    EXPECT_NE(message.find("tools/art/red.txt"), std::string::npos) << message;
+    EXPECT_NE(message.find("cannot draw red"), std::string::npos) << "what the step said: " << message;
+    for (int i = 0; i < 10; ++i) {
+        live.Poll();
+        engine.Frame(kDt);
+    }
+    EXPECT_EQ(engine.SceneLoads(), loads) << "the last good scene plays on";
+    EXPECT_EQ(engine.contentProblems.size(), 1u) << "until the next good save";
+    EXPECT_EQ(engine.assets().FindSprite("red")->width, 16);
+}
+
+// A sound source saved runs the sound step; pictures and sounds saved together
+// run the whole content step; either way the scene comes back with what they made.
+TEST(LiveContent, ASavedSoundSourceRunsTheSoundStepAndBothTogetherTheWholeStep) {
+    if (!HavePython()) GTEST_SKIP() << "python3 is not installed: the steps cannot run";
+    ArtTree tree("sound");
+    EngineConfig config;
+    config.contentDir = tree.built;
+    Engine engine(std::move(config));
+    std::string error;
+    ASSERT_TRUE(StartGame(engine, "start", error)) << error;
+    auto live = std::make_unique<LiveContent>(engine, tree.built, tree.root + "/content");
+    live->Watch();
+    RunFrames(engine, 2);
+    const ClipAsset* beep = engine.assets().FindClip("beep");
+    const SpriteAsset* red = engine.assets().FindSprite("red");
+    ASSERT_TRUE(beep && red);
+    EXPECT_FLOAT_EQ(beep->length, 0.25f);
+    struct Case { const char* what; const char* picture; const char* samples; int width; float length; };
+    const Case cases[] = {
+        {"a sound source", nullptr, "4000", 16, 0.5f},
+        {"a sound and a picture source", "40 24", "6000", 40, 0.75f},
+    };
+    for (const Case& c : cases) {
+        const long loads = engine.SceneLoads();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        tree.Sound(c.samples);
+        if (c.picture) tree.Draw(c.picture);
+        const auto start = std::chrono::steady_clock::now();
+        while (engine.SceneLoads() == loads && engine.contentProblems.empty() &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            live->Poll();
+            engine.Frame(kDt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(engine.SceneLoads(), loads + 1) << c.what << ": "
+                                                  << (engine.contentProblems.empty() ? "" : engine.contentProblems[0]);
+        EXPECT_FLOAT_EQ(beep->length, c.length) << c.what;
+        EXPECT_EQ(red->width, c.width) << c.what;
+    }
+    const std::string renewed = tree.built + "/.renewed";
+    EXPECT_TRUE(fs::exists(renewed));
+    { LiveContent other(engine, tree.built); }
+    EXPECT_TRUE(fs::exists(renewed)) << "only the run that made the copies takes them away";
+    live.reset();
+    EXPECT_FALSE(fs::exists(renewed)) << "the copies go with the watching run";
 }
 
 }  // namespace

@@ -2,13 +2,19 @@
 # Builds the game's content tree: scenes, templates, animations and demo
 # scripts are copied; sprites and sounds are generated from our own sources.
 # Generators run again only when their sources are newer than their output.
+#   build_content.sh ROOT OUT [data|art|sounds]: the whole tree, or one step of it
+#   (a game watching its sources runs just the step a saved file belongs to).
 set -euo pipefail
 src="$1/content"
 tools="$1/tools"
 out="$2"
+only="${3:-}"
+case "$only" in ""|data|art|sounds) ;; *) echo "build_content.sh: no step '$only' (data, art or sounds)" >&2; exit 2;; esac
+step() { [ -z "$only" ] || [ "$only" = "$1" ]; }
 mkdir -p "$out"
 
 # Data files: mirror them (removed sources disappear from the output too).
+if step data; then
 for d in scenes templates animations demo; do
   rm -rf "$out/$d.tmp"
   if [ -d "$src/$d" ]; then cp -r "$src/$d" "$out/$d.tmp"; else mkdir -p "$out/$d.tmp"; fi
@@ -17,6 +23,7 @@ done
 for f in build.json; do
   if [ -f "$src/$f" ]; then cp "$src/$f" "$out/$f"; else rm -f "$out/$f"; fi
 done
+fi
 
 newer() {  # newer STAMP FILE...: true when any FILE is newer than STAMP (or STAMP is missing)
   local stamp="$1"; shift
@@ -24,9 +31,10 @@ newer() {  # newer STAMP FILE...: true when any FILE is newer than STAMP (or STA
   [ -n "$(find "$@" -newer "$stamp" -print -quit 2>/dev/null)" ]
 }
 
-if [ -f "$tools/make_art.py" ]; then
+if step art && [ -f "$tools/make_art.py" ]; then
   art_sources=("$tools/make_art.py")
   [ -f "$tools/png_family.py" ] && art_sources+=("$tools/png_family.py")
+  [ -d "$tools/art_kit" ] && art_sources+=("$tools/art_kit")
   [ -d "$tools/art" ] && art_sources+=("$tools/art")
   [ -d "$src/art" ] && art_sources+=("$src/art")
   [ -f "$src/build.json" ] && art_sources+=("$src/build.json")  # one level badge per level
@@ -39,7 +47,7 @@ if [ -f "$tools/make_art.py" ]; then
     mv "$out/.art-stamp.new" "$out/.art-stamp"
   fi
 fi
-if [ -f "$tools/make_sounds.sh" ]; then
+if step sounds && [ -f "$tools/make_sounds.sh" ]; then
   sound_sources=("$tools/make_sounds.sh")
   [ -d "$tools/sounds" ] && sound_sources+=("$tools/sounds")
   if newer "$out/.sound-stamp" "${sound_sources[@]}"; then

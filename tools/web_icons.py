@@ -3,7 +3,7 @@
 
     web_icons.py OUT_DIR
 
-Our red ball (the one in the logo, drawn by make_art.ball_group) on the
+Our red ball (the one in the logo, drawn by art_kit.svg.ball_group) on the
 loading screen's blue, with the factory's roof stripes behind it.  Writes
 icon-192.png and icon-512.png (rounded corners, for launchers that show the
 picture as it is), icon-maskable-512.png (full bleed, everything that
@@ -16,7 +16,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import make_art as art  # noqa: E402
+from art_kit import svg as art  # noqa: E402
 
 SKY_TOP = "#43b8ea"
 SKY_BOTTOM = "#1d6f9c"

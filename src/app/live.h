@@ -12,7 +12,13 @@
 // of wall time: the content folder, and, where that is the build tree's
 // (the game started from its build), the source content/ too; a data file
 // saved there (a scene, template, animation, demo or the build list) is copied
-// into the content folder first, as the build does.
+// into the content folder first, as the build does. A source the build makes
+// pictures or sounds from (tools/art/, tools/art_kit/, the art tool, content/art/,
+// tools/sounds/, make_sounds.sh) saved there runs the build's own step for it
+// (tools/build_content.sh ROOT CONTENT art|sounds) as a child process, the
+// game playing on meanwhile; when it has made them, the new pictures and sounds
+// are taken in and the scene is reloaded with them. A step that fails is one
+// message naming the saved file, drawn over the last good scene.
 #pragma once
 
 #include <chrono>
@@ -43,7 +49,13 @@ public:
     bool Poll();
     static constexpr std::chrono::milliseconds kPoll{50};
 
+    ~LiveContent();
+    LiveContent(const LiveContent&) = delete;
+    LiveContent& operator=(const LiveContent&) = delete;
+
     long reloads() const { return reloads_; }
+    // Whether a build step for a saved source is running now.
+    bool building() const { return child_ > 0; }
     // Called after each reload that rebuilt the scene (a recording notes it).
     std::function<void()> onReload;
     // A hash of the content's data files as they are now (the scenes, templates,
@@ -61,13 +73,24 @@ private:
     std::string content_, source_;
     bool watching_ = false;
     long reloads_ = 0;
-    Snapshot contentSeen_, sourceSeen_;
+    Snapshot contentSeen_, sourceSeen_, madeFromSeen_;
+    std::string root_;        // the tree source_ is content/ of, where it has the content build
+    long child_ = -1;         // the build step running, by process id
+    std::string childFile_;   // the saved file it runs for
+    bool renewed_ = false;    // pictures or sounds were taken in anew (copies under .renewed)
     std::chrono::steady_clock::time_point lastPoll_{};
 
     static Snapshot Look(const std::string& folder, bool dataOnly);
     // Copies the source's changed data files into the content folder (and
     // removes those the source no longer has).
     void Mirror(const Snapshot& before, const Snapshot& now);
+    // The sources the build makes pictures and sounds from, keyed "art:PATH"
+    // or "sounds:PATH" (PATH from root_).
+    Snapshot LookMadeFrom() const;
+    void StartBuild(const std::string& step, const std::string& file);
+    // True when the build step has ended well (false while it runs, or when it failed).
+    bool BuildDone();
+    std::string BuildLog() const { return content_ + "/.live-build.log"; }
 };
 
 // A recording that names the content it ended with ("# content HASH" in its

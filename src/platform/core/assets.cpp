@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/diagnostics.h"
@@ -143,6 +145,61 @@ const SpriteAsset* Assets::FindSprite(const std::string& name) {
         asset->pivot = m->second.second;
     }
     return (sprites_[name] = std::move(asset)).get();
+}
+
+void Assets::Renew(const std::vector<std::string>& files) {
+    spriteMeta_.clear();
+    LoadMetadata();
+    const std::string folder = dir_ + "/.renewed";
+    mkdir(folder.c_str(), 0755);
+    for (const std::string& file : files) {
+        broken_.erase(file);
+        const bool picture = file.rfind("sprites/", 0) == 0 && Extension(file) == ".png";
+        const bool sound = file.rfind("sounds/", 0) == 0 && (Extension(file) == ".ogg" || Extension(file) == ".wav");
+        if (!picture && !sound) continue;
+        const std::string name = file.substr(file.find('/') + 1, file.size() - file.find('/') - 5);
+        std::string text, why;
+        const std::string copy = folder + "/" + std::to_string(++renewals_) + "-" + name + std::string(Extension(file));
+        if (!ReadFile(dir_ + "/" + file, text) || !WriteFile(copy, text, &why)) {
+            diag::Warningf("ballworks: cannot take in the new %s%s%s", file.c_str(), why.empty() ? "" : ": ", why.c_str());
+            continue;
+        }
+        if (picture) {
+            auto it = sprites_.find(name);
+            if (it == sprites_.end()) continue;
+            if (!it->second) {  // missing before: looked for afresh
+                sprites_.erase(it);
+                continue;
+            }
+            int w = 0, h = 0;
+            if (!ReadPngHeader(copy, w, h, why)) {
+                broken_[file] = "cannot decode " + file + ": " + why;
+                continue;
+            }
+            it->second->width = w;
+            it->second->height = h;
+            it->second->path = copy;
+        } else {
+            auto it = clips_.find(name);
+            if (it == clips_.end()) continue;
+            if (!it->second) {
+                clips_.erase(it);
+                continue;
+            }
+            float length = 0;
+            if (!ReadClipLength(copy, length, why)) {
+                broken_[file] = "cannot decode " + file + ": " + why;
+                continue;
+            }
+            it->second->length = length;
+            it->second->path = copy;
+        }
+    }
+    for (auto& [name, asset] : sprites_)
+        if (auto m = spriteMeta_.find(name); asset && m != spriteMeta_.end()) {
+            asset->ppu = m->second.first;
+            asset->pivot = m->second.second;
+        }
 }
 
 const ClipAsset* Assets::FindClip(const std::string& name) {

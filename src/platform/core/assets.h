@@ -57,6 +57,14 @@ public:
     std::shared_ptr<const void> Made(const std::string& relativePath) const;
     void KeepMade(const std::string& relativePath, std::shared_ptr<const void> made);
 
+    // Files of the content tree made again while the game runs (a live rebuild:
+    // "sprites/tray.png", "sounds/click.ogg"): what is known of them is read
+    // afresh in place (a picture's size, ppu and pivot; a sound's length), and
+    // each is served from a copy under a new path from then on, so that what
+    // keeps a decoded picture or sound by its path (a window's textures, a
+    // shot's, the mixer's) takes the new one. Handles stay valid.
+    void Renew(const std::vector<std::string>& files);
+
     // Whether every file scene `name` may need is here. Always true without later.json.
     bool SceneArrived(const std::string& name);
     // Files named by later.json that have not arrived yet (0 without it).
@@ -77,6 +85,7 @@ private:
     std::map<std::string, std::string> broken_;  // by relative path: why it cannot be decoded
     mutable std::map<std::string, std::string> tooLarge_;  // what ReadText refused, and why
     void LoadMetadata();
+    long renewals_ = 0;
 
     bool laterLoaded_ = false;
     std::map<std::string, FileFacts> facts_;     // from later.json, by path relative to the content

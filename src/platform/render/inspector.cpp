@@ -8,6 +8,7 @@
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace bw {
 
@@ -163,6 +164,47 @@ void BuildProblems(const Engine& engine, InspectorPicture& out) {
     out.boxes.insert(out.boxes.end(), text.begin(), text.end());
 }
 
+namespace {
+// Whether world point `w` lies on the rectangle sprite `r` is drawn in.
+bool OnPicture(const SpriteRenderer& r, Vec2 w) {
+    const SpriteAsset* a = r.sprite.asset;
+    if (!a || a->ppu <= 0 || a->width <= 0 || a->height <= 0) return false;
+    const GameObject& o = r.gameObject();
+    Vec2 scale = o.localScale;
+    for (const GameObject* p = o.parent(); p; p = p->parent()) scale = {scale.x * p->localScale.x, scale.y * p->localScale.y};
+    const Vec3 at = o.position();
+    const float turn = -o.rotation() * 3.14159265f / 180;
+    const float dx = w.x - at.x - r.nudge.x, dy = w.y - at.y - r.nudge.y;
+    const float lx = dx * std::cos(turn) - dy * std::sin(turn), ly = dx * std::sin(turn) + dy * std::cos(turn);
+    const float width = static_cast<float>(a->width) / a->ppu * std::fabs(scale.x) * r.nudgeScale;
+    const float height = static_cast<float>(a->height) / a->ppu * std::fabs(scale.y) * r.nudgeScale;
+    const float px = (scale.x < 0) != r.flipX ? 1 - a->pivot.x : a->pivot.x;
+    const float py = scale.y < 0 ? 1 - a->pivot.y : a->pivot.y;
+    return lx >= -px * width && lx <= (1 - px) * width && ly >= -py * height && ly <= (1 - py) * height;
+}
+}  // namespace
+
+const GameObject* InspectedObject(const Engine& engine) {
+    const Camera* cam = engine.mainCamera();
+    if (!cam) return nullptr;
+    const Vec2 pointer = engine.input().PointerPosition();
+    const Vec2 w = cam->ScreenToWorldPoint({pointer.x, pointer.y, 0}).xy();
+    // What a tap there would reach first: a collider, solid or trigger.
+    if (const Collider* c = engine.physics().OverlapPoint(w)) return &c->gameObject();
+    // Else the picture drawn on top there (a machine's body round its small
+    // trigger, a prop without a collider), as the pictures are drawn: by order,
+    // then nearer depth, then the later in the scene.
+    const SpriteRenderer* top = nullptr;
+    for (GameObject* o : engine.Objects()) {
+        if (!o->activeInScene()) continue;
+        const auto* r = o->Get<SpriteRenderer>();
+        if (!r || !r->enabled() || !OnPicture(*r, w)) continue;
+        const float z = o->position().z;
+        if (!top || r->order > top->order || (r->order == top->order && z <= top->gameObject().position().z)) top = r;
+    }
+    return top ? &top->gameObject() : nullptr;
+}
+
 void BuildInspector(const Engine& engine, InspectorPicture& out) {
     out.lines.clear();
     out.boxes.clear();
@@ -192,9 +234,8 @@ void BuildInspector(const Engine& engine, InspectorPicture& out) {
     // The object under the pointer: its name and path beside the pointer.
     const Vec2 pointer = engine.input().PointerPosition();
     if (cam) {
-        const Vec3 w = cam->ScreenToWorldPoint({pointer.x, pointer.y, 0});
-        if (const Collider* c = engine.physics().OverlapPoint(w.xy())) {
-            const GameObject& o = c->gameObject();
+        if (const GameObject* under = InspectedObject(engine)) {
+            const GameObject& o = *under;
             std::vector<OverlayBox> text;
             const float x = pointer.x + 6 * cell, y = pointer.y + 6 * cell;
             float width = OverlayText(o.name, x, y, cell, inspector::kText, text);

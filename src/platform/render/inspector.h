@@ -2,6 +2,7 @@
 //
 //   - every live collider in outline, solids in green, triggers in amber
 //   - the name and path of the object under the pointer, beside the pointer
+//     (its collider, else its picture: a machine's body round a small trigger)
 //   - the places the game marks (the hint hand's target) as a cross
 //   - the frame rate, and a graph of the last frames' time split: input,
 //     behaviours, physics, drawing (stacked bars, newest on the right)
@@ -19,6 +20,7 @@
 namespace bw {
 
 class Engine;
+class GameObject;
 
 namespace inspector {
 // The overlay's colours: a level maker tells a solid from a trigger at a glance.
@@ -49,6 +51,11 @@ struct InspectorPicture {
 
 // The overlay over the engine's current state.
 void BuildInspector(const Engine& engine, InspectorPicture& out);
+
+// The object whose name and path the overlay shows beside the pointer: the
+// topmost collider under it, solid or trigger; where there is none, the
+// topmost world picture drawn there; nullptr where neither is.
+const GameObject* InspectedObject(const Engine& engine);
 
 // What is wrong with content saved under a running game (Engine::contentProblems),
 // on a dark band across the top of the screen, long lines wrapped; drawn
