@@ -18,9 +18,6 @@
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_emitter.h"
-#include "platform/render/ui_button.h"
-#include "platform/render/ui_image.h"
-#include "platform/render/ui_layout.h"
 
 namespace bw {
 
@@ -107,8 +104,7 @@ void Engine::DoLoad(int index, std::vector<ContentError>* errors) {
     delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
                                   [this](const DelayedDestroy& d) { return FindById(d.id) == nullptr; }),
                    delayed_.end());
-    pressedId_ = 0;
-    pressedButton_ = nullptr;
+    router_.Forget();
     sceneIndex_ = index;
     ++sceneLoads_;
     std::vector<ContentError> local;
@@ -213,8 +209,6 @@ void Engine::DestroyNow(GameObject* object) {
         c->OnRemoved();
     }
     physics_->ForgetObject(*object);
-    if (pressedId_ == object->id_) pressedId_ = 0;
-    if (pressedButton_ && &pressedButton_->gameObject() == object) pressedButton_ = nullptr;
 }
 
 std::vector<GameObject*> Engine::Objects() const {
@@ -252,8 +246,6 @@ void Engine::SetPaused(bool paused) {
     paused_ = paused;
     audio_->SetPaused(paused);
 }
-
-GameObject* Engine::pressedObject() const { return FindById(pressedId_); }
 
 void Engine::AddDumpSection(const std::string& key, DumpSection fill) {
     for (auto& s : dumpSections_)
@@ -372,7 +364,7 @@ void Engine::Frame(float realDt) {
     auto since = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<float>(b - a).count(); };
     if (timed) t0 = Clock::now();
     StartPending();  // set-up comes before any handler of this frame reaches an object
-    RouteInput();
+    router_.Route();
     if (timed) t1 = Clock::now();
     UpdateBehaviours();
     if (timed) t2 = Clock::now();
@@ -401,95 +393,6 @@ void Engine::Frame(float realDt) {
     // Files whose check waits for their build are read meanwhile, one a frame
     // after the first, so a scene change does not stop to parse its scene.
     if (!pendingScene_ && time_.frame > 1) loader_->ReadAheadUnchecked();
-}
-
-void Engine::RouteInput() {
-    input_.BeginFrame();
-    if (ads_ && ads_->Blocking()) {
-        ads_->Pointer(input_.PointerPressed(), input_.PointerReleased(), input_.PointerPosition());
-        // As on a phone, the back key closes a full-screen ad, and is not also the game's Back.
-        if (input_.KeyReleased(kKeyBack)) ads_->CloseShown();
-        input_.Reset();
-        return;
-    }
-    Vec2 screen = input_.PointerPosition();
-    // A press on the banner belongs to the ad, up to its release.
-    if (input_.PointerPressed() && ads_ && ads_->Covers(screen)) adPress_ = true;
-    if (adPress_) {
-        if (!input_.PointerHeld()) adPress_ = false;
-        input_.ConsumePointer();
-        return;
-    }
-    if (input_.PointerPressed()) {
-        if (UiButton* button = ButtonAt(screen)) {
-            pressedButton_ = button;
-            pressedButtonId_ = button->gameObject().id();
-            button->pressed = true;
-        } else if (Camera* cam = mainCamera()) {
-            Vec3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-            if (Collider* c = physics_->OverlapPoint(w.xy())) {
-                GameObject& o = c->gameObject();
-                pressedId_ = o.id();
-                for (size_t i = 0; i < o.components_.size(); ++i)
-                    if (auto* b = GameObject::As<Behaviour>(o.components_[i].get()); b && b->IsLive())
-                        b->OnPointerDown();
-            }
-        }
-    }
-    if (pressedButton_) {
-        bool over = ButtonAt(screen) == pressedButton_;
-        pressedButton_->pressed = over;  // looks pressed only while the finger is on it
-        if (input_.PointerReleased()) {
-            UiButton* b = pressedButton_;
-            pressedButton_ = nullptr;
-            b->pressed = false;
-            if (over && FindById(pressedButtonId_)) ClickButton(*b);
-        }
-        input_.ConsumePointer();  // the world never sees a press that a button took
-        return;
-    }
-    if (GameObject* o = FindById(pressedId_)) {
-        if (input_.PointerHeld())
-            for (size_t i = 0; i < o->components_.size(); ++i)
-                if (auto* b = GameObject::As<Behaviour>(o->components_[i].get()); b && b->IsLive())
-                    b->OnPointerDrag();
-        if (input_.PointerReleased()) {
-            pressedId_ = 0;
-            for (size_t i = 0; i < o->components_.size(); ++i)
-                if (auto* b = GameObject::As<Behaviour>(o->components_[i].get()); b && b->IsLive())
-                    b->OnPointerUp();
-        }
-    } else if (!input_.PointerHeld()) {
-        pressedId_ = 0;
-    }
-}
-
-UiButton* Engine::ButtonAt(Vec2 screen) const {
-    UiButton* best = nullptr;
-    int bestOrder = 0;
-    for (auto& o : objects_) {
-        if (o->destroyed_ || !o->activeInScene()) continue;
-        auto* b = o->Get<UiButton>();
-        auto* img = o->Get<UiImage>();
-        if (!b || !img || !b->enabled() || !img->enabled()) continue;
-        if (!UiRect(*img, *this).Contains(screen)) continue;
-        if (!best || img->order >= bestOrder) {
-            best = b;
-            bestOrder = img->order;
-        }
-    }
-    return best;
-}
-
-void Engine::ClickButton(UiButton& button) {
-    GameObject* target = button.target ? button.target : &button.gameObject();
-    if (target->destroyed()) return;
-    for (auto& c : target->components_) {
-        auto* b = GameObject::As<Behaviour>(c.get());
-        if (!b || button.behaviour != b->TypeName()) continue;
-        InvokeOperation(*b, button.operation, button.hasArgument ? &button.argument : nullptr);
-        return;
-    }
 }
 
 void Engine::CollectLive(std::vector<Behaviour*>& live) const {
@@ -634,7 +537,6 @@ void Engine::EndOfFrame() {
             b->OnDestroy();
         }
         c->OnRemoved();
-        if (static_cast<Component*>(pressedButton_) == c) pressedButton_ = nullptr;
         removed.push_back(std::move(*it));
         o.components_.erase(it);
     }

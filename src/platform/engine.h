@@ -5,7 +5,7 @@
 //   1. start ("before its first frame") of every live behaviour not yet started,
 //      in scene order, and of what those set-ups make; so no pointer, key or
 //      contact handler of the frame ever reaches an object whose set-up has not run
-//   2. input: pointer press routed to the topmost collider, drag and release to
+//   2. input (input_router.h): pointer press routed to the topmost collider, drag and release to
 //      the pressed object; UI buttons; key and pointer state for polling
 //   3. start of behaviours the input handlers made, then every live behaviour's update
 //   4. start of behaviours the updates made; physics in fixed steps, then
@@ -38,6 +38,7 @@
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/core/world.h"
+#include "platform/input_router.h"
 
 namespace bw {
 
@@ -47,7 +48,6 @@ class Collider;
 class Physics;
 class AudioSource;
 class ContentLoader;
-class UiButton;
 struct Contact;
 
 constexpr int kSleepNever = -1;
@@ -158,7 +158,7 @@ public:
     // Runs one frame of `realDt` seconds, clamped to 0..kMaxFrameTime.
     void Frame(float realDt);
     // The object that took the last pointer press, while the pointer is held.
-    GameObject* pressedObject() const;
+    GameObject* pressedObject() const { return router_.pressedObject(); }
     const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
     void ForEachLive(const std::function<void(Component&)>& fn) const;
 
@@ -250,13 +250,9 @@ private:
     bool paused_ = false;
     bool inspectorOn_ = false;
     std::deque<FrameSplit> splits_;
-    std::uint64_t pressedId_ = 0;
-    UiButton* pressedButton_ = nullptr;
-    std::uint64_t pressedButtonId_ = 0;
-    bool adPress_ = false;  // the pointer went down on the banner and is still held
+    InputRouter router_{*this};
     std::vector<std::pair<std::string, DumpSection>> dumpSections_;
 
-    void RouteInput();
     void CollectLive(std::vector<Behaviour*>& live) const;
     void StartPending();
     void UpdateBehaviours();
@@ -264,8 +260,6 @@ private:
     void ResumeRoutines();
     void EndOfFrame();
     void DeliverContact(const Contact& c);
-    void ClickButton(UiButton& button);
-    UiButton* ButtonAt(Vec2 screen) const;
     GameObject* FindById(std::uint64_t id) const;
     void KillRoutines(const Behaviour* owner);
     void ObjectLiveChanged(GameObject& object, bool live);
