@@ -18,6 +18,7 @@
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_emitter.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace bw {
 
@@ -27,12 +28,6 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-std::string ContentError::Text() const {
-    std::string s = diag::Shown(file, 400);
-    if (!object.empty()) s += ": " + diag::Shown(object, 200);
-    return s + ": " + diag::Shown(message, 600);
-}
-
 Engine::Engine(EngineConfig config)
     : contentDir_(config.contentDir),
       assets_(config.contentDir),
@@ -40,7 +35,7 @@ Engine::Engine(EngineConfig config)
       screenHeight_(config.screenHeight) {
     audio_ = config.audio ? std::move(config.audio) : std::make_unique<NullAudio>();
     ads_ = std::move(config.ads);
-    physics_ = std::make_unique<Physics>(*this);
+    physics_ = std::make_unique<Physics>();
     loader_ = std::make_unique<ContentLoader>(*this);
     // What is wrong with the build list is the content check's to say (CheckFiles), once.
     std::vector<ContentError> errors;
@@ -122,7 +117,7 @@ GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
 }
 
 GameObject* Engine::CreateUnadopted(const std::string& name, GameObject* parent) {
-    auto o = std::unique_ptr<GameObject>(new GameObject(*this, nextId_++, name));
+    auto o = std::unique_ptr<GameObject>(new GameObject(*this, *this, nextId_++, name));
     GameObject* raw = o.get();
     objects_.push_back(std::move(o));
     if (parent) {
@@ -155,10 +150,6 @@ GameObject* Engine::FindById(std::uint64_t id) const {
 }
 
 GameObject* Engine::ObjectById(std::uint64_t id) const { return FindById(id); }
-
-ObjectRef::ObjectRef(GameObject* o) : engine_(o ? &o->engine() : nullptr), id_(o && !o->destroyed() ? o->id() : 0) {}
-
-GameObject* ObjectRef::get() const { return engine_ ? engine_->ObjectById(id_) : nullptr; }
 
 GameObject* Engine::Instantiate(const std::string& templateName) {
     std::vector<ContentError> errors;
@@ -281,6 +272,13 @@ void Engine::RunCreate(GameObject& object) {
     }
 }
 
+void Engine::RebuildBody(GameObject& object) { physics_->RebuildBody(object); }
+
+int Engine::DrawOrder(const GameObject& object) const {
+    auto* r = object.Get<SpriteRenderer>();
+    return r ? r->order : 0;
+}
+
 void Engine::RegisterAudioSource(AudioSource* s) { audioSources_.push_back(s); }
 
 void Engine::UnregisterAudioSource(AudioSource* s) {
@@ -343,8 +341,6 @@ void Engine::CompactRoutines() {
     });
     routines_.erase(it, routines_.end());
 }
-
-void Behaviour::StartRoutine(Routine routine) { engine().StartRoutine(*this, std::move(routine)); }
 
 // ---- the frame ------------------------------------------------------------
 
@@ -566,24 +562,5 @@ void Engine::EndOfFrame() {
 
     LoadPending();
 }
-
-Physics& WorldPhysics(Engine& engine) { return engine.physics(); }
-void WorldRebuildBody(Engine& engine, GameObject& object) { engine.physics().RebuildBody(object); }
-AudioBackend& WorldAudio(Engine& engine) { return engine.audio(); }
-Assets& WorldAssets(Engine& engine) { return engine.assets(); }
-const Time& WorldTime(const Engine& engine) { return engine.time(); }
-int WorldScreenWidth(const Engine& engine) { return engine.screenWidth(); }
-int WorldScreenHeight(const Engine& engine) { return engine.screenHeight(); }
-void WorldRegisterAudioSource(Engine& engine, AudioSource* source) { engine.RegisterAudioSource(source); }
-void WorldUnregisterAudioSource(Engine& engine, AudioSource* source) { engine.UnregisterAudioSource(source); }
-void WorldObjectLiveChanged(Engine& engine, GameObject& object, bool live) { engine.ObjectLiveChanged(object, live); }
-void WorldRunCreate(Engine& engine, GameObject& object) { engine.RunCreate(object); }
-ContentLoader& WorldLoader(Engine& engine) { return engine.loader(); }
-GameObject* WorldCreateUnadopted(Engine& engine, const std::string& name, GameObject* parent) {
-    return engine.CreateUnadopted(name, parent);
-}
-void WorldActivateCreated(Engine& engine, GameObject* root) { engine.ActivateCreated(root); }
-void WorldDestroyImmediate(Engine& engine, GameObject* object) { engine.DestroyImmediate(object); }
-void WorldFreeDestroyed(Engine& engine) { engine.EndOfFrame(); }
 
 }  // namespace bw

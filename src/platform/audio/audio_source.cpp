@@ -37,11 +37,11 @@ int AudioSource::dumpRank() const { return dump_rank::kAudio; }
 void AudioSource::Play() {
     playing_ = true;
     time_ = 0;
-    WorldAudio(engine()).Play(*this);
+    world().audio().Play(*this);
 }
 
 void AudioSource::Stop() {
-    if (playing_) WorldAudio(engine()).Stop(*this);
+    if (playing_) world().audio().Stop(*this);
     playing_ = false;
     time_ = 0;
 }
@@ -88,7 +88,7 @@ void PlaceAudioSources(Engine& engine, const std::vector<AudioSource*>& sources)
     }
 }
 
-void AudioSource::OnAttached() { WorldRegisterAudioSource(engine(), this); }
+void AudioSource::OnAttached() { world().RegisterAudioSource(this); }
 
 void AudioSource::OnLiveChanged(bool live) {
     if (live && playOnWake && clip) Play();
@@ -97,7 +97,7 @@ void AudioSource::OnLiveChanged(bool live) {
 
 void AudioSource::OnRemoved() {
     Stop();
-    WorldUnregisterAudioSource(engine(), this);
+    world().UnregisterAudioSource(this);
 }
 
 }  // namespace bw

@@ -467,7 +467,7 @@ struct ContentLoader::Pending {
     std::vector<std::string> templateStack;  // to refuse a template that contains itself
 };
 
-bool ContentCheck::HasTemplate(const std::string& name) { return WorldLoader(engine).TemplateExists(name); }
+bool ContentCheck::HasTemplate(const std::string& name) { return world.loader().TemplateExists(name); }
 
 void ContentCheck::RequireTemplate(const std::string& name) {
     if (!HasTemplate(name)) Fail("needs the template \"" + name + "\" (templates/" + name + ".json)");
@@ -481,16 +481,16 @@ void ContentCheck::OneLiveInstance(const std::string& typeName) {
              "'): both would start together and run side by side; keep one");
 }
 
-ContentLoader::ContentLoader(Engine& engine) : engine_(engine) {}
+ContentLoader::ContentLoader(World& world) : world_(world) {}
 ContentLoader::~ContentLoader() = default;
 
 std::shared_ptr<const json> ContentLoader::Document(const std::string& file, std::vector<ContentError>& errors) {
     // A file that failed is reported once, however many scenes use it.
     if (auto it = documents_.find(file); it != documents_.end()) return it->second;
-    std::string label = WorldAssets(engine_).contentDir() + "/" + file;
-    auto text = WorldAssets(engine_).ReadText(file);
+    std::string label = world_.assets().contentDir() + "/" + file;
+    auto text = world_.assets().ReadText(file);
     if (!text) {
-        const std::string* why = WorldAssets(engine_).BrokenFile(file);
+        const std::string* why = world_.assets().BrokenFile(file);
         errors.push_back({label, "", why ? *why : "file not found"});
         return nullptr;
     }
@@ -544,7 +544,7 @@ std::vector<std::string> ContentLoader::ReadBuildList(std::vector<ContentError>&
     std::vector<std::string> out;
     auto doc = Document("build.json", errors);
     if (!doc) return out;
-    std::string label = WorldAssets(engine_).contentDir() + "/build.json";
+    std::string label = world_.assets().contentDir() + "/build.json";
     if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
         errors.push_back({label, "", "must be {\"scenes\": [scene names by build index]}"});
         return out;
@@ -560,12 +560,12 @@ std::vector<std::string> ContentLoader::ReadBuildList(std::vector<ContentError>&
 }
 
 bool ContentLoader::TemplateExists(const std::string& name) const {
-    return WorldAssets(engine_).Exists("templates/" + name + ".json");
+    return world_.assets().Exists("templates/" + name + ".json");
 }
 
 GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std::string& file, Pending& pending,
                                  std::vector<ContentError>& errors, int depth) {
-    std::string label = WorldAssets(engine_).contentDir() + "/" + file;
+    std::string label = world_.assets().contentDir() + "/" + file;
     std::string where = parent ? parent->Path() + "/?" : "?";
     if (!node.is_object()) {
         errors.push_back({label, where, "an object must be a JSON object"});
@@ -660,7 +660,7 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
         if (!allowed.count(k)) errors.push_back({label, where, "unknown key '" + diag::Shown(k) + "'"});
     if (name.empty()) errors.push_back({label, where, "an object needs a name"});
 
-    GameObject* o = WorldCreateUnadopted(engine_, name, parent);
+    GameObject* o = world_.CreateUnadopted(name, parent);
     placement(o, node);
 
     if (auto comps = node.find("components"); comps != node.end()) {
@@ -677,7 +677,7 @@ GameObject* ContentLoader::Build(const json& node, GameObject* parent, const std
                     errors.push_back({label, where, "unknown component or behaviour '" + diag::Shown(type) + "'"});
                     continue;
                 }
-                JsonFieldSetter setter(cs, WorldAssets(engine_), label, where, type, errors, pending.refs);
+                JsonFieldSetter setter(cs, world_.assets(), label, where, type, errors, pending.refs);
                 c->Fields(setter);
                 for (auto& [k, v] : cs.items()) {
                     if (k == "type") continue;
@@ -718,7 +718,7 @@ std::vector<GameObject*> ContentLoader::BuildScene(const std::string& file, std:
     auto doc = Document(file, errors);
     if (!doc) return roots;
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-        errors.push_back({WorldAssets(engine_).contentDir() + "/" + file, "", "a scene must be {\"objects\": [...]}"});
+        errors.push_back({world_.assets().contentDir() + "/" + file, "", "a scene must be {\"objects\": [...]}"});
         return roots;
     }
     Pending pending;
@@ -744,11 +744,11 @@ std::vector<GameObject*> ContentLoader::LoadScene(const std::string& sceneName, 
     const size_t before = errors.size();
     std::vector<GameObject*> roots = BuildScene(file, errors);
     if (!CheckBuilt(file, roots, errors, before)) {
-        for (GameObject* r : roots) WorldDestroyImmediate(engine_, r);
+        for (GameObject* r : roots) world_.DestroyImmediate(r);
         return {};
     }
     for (GameObject* r : roots)
-        if (!r->destroyed()) WorldActivateCreated(engine_, r);
+        if (!r->destroyed()) world_.ActivateCreated(r);
     return roots;
 }
 
@@ -757,11 +757,11 @@ GameObject* ContentLoader::InstantiateTemplate(const std::string& name, std::vec
     GameObject* o = BuildTemplate(name, errors);
     if (!o) return nullptr;
     if (!CheckBuilt("templates/" + name + ".json", {o}, errors, before)) {
-        WorldDestroyImmediate(engine_, o);
+        world_.DestroyImmediate(o);
         return nullptr;
     }
     o->name = name + "(Clone)";
-    WorldActivateCreated(engine_, o);
+    world_.ActivateCreated(o);
     return o;
 }
 
@@ -771,7 +771,7 @@ void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const
     std::function<void(GameObject*)> visit = [&](GameObject* o) {
         // Each component checks what it needs of its content itself.
         for (auto& c : o->components()) {
-            ContentCheck check{engine_, file, diag::Shown(o->Path()), errors};
+            ContentCheck check{world_, file, diag::Shown(o->Path()), errors};
             check.firstOfType = &firstOfType;
             c->CheckContent(check);
         }
@@ -781,14 +781,14 @@ void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const
 }
 
 std::vector<std::string> ContentLoader::CheckFiles(std::vector<ContentError>& errors) {
-    std::string dir = WorldAssets(engine_).contentDir();
+    std::string dir = world_.assets().contentDir();
     documents_.erase("build.json");  // read again: what the engine's first reading found is said here
     auto scenes = ReadBuildList(errors);
     if (scenes.empty() && errors.empty())
         errors.push_back({dir + "/build.json", "", "the build list has no scenes"});
     // A browser build's files still on their way are found like the rest; what
     // names them must itself be sound.
-    for (auto& e : WorldAssets(engine_).laterErrors()) errors.push_back(e);
+    for (auto& e : world_.assets().laterErrors()) errors.push_back(e);
     std::vector<std::string> files;
     for (auto& s : scenes) files.push_back("scenes/" + s + ".json");
     std::vector<std::string> templates;
@@ -809,9 +809,9 @@ void ContentLoader::CheckFile(const std::string& file, std::vector<ContentError>
     } else if (GameObject* o = BuildTemplate(FileStem(file), errors)) {
         roots.push_back(o);
     }
-    if (errors.size() == before) CheckBehaviours(roots, WorldAssets(engine_).contentDir() + "/" + file, errors);
-    for (GameObject* r : roots) WorldDestroyImmediate(engine_, r);
-    WorldFreeDestroyed(engine_);
+    if (errors.size() == before) CheckBehaviours(roots, world_.assets().contentDir() + "/" + file, errors);
+    for (GameObject* r : roots) world_.DestroyImmediate(r);
+    world_.FreeDestroyed();
     // A scene is checked once; the templates it shares with the others stay read.
     if (isScene) documents_.erase(file);
 }
@@ -843,7 +843,7 @@ bool ContentLoader::CheckBuilt(const std::string& file, const std::vector<GameOb
     unchecked_.erase(it);
     // As CheckFile: what building reported is the check's finding; only a clean
     // build has its behaviours asked what they expect of it.
-    if (errors.size() == before) CheckBehaviours(roots, WorldAssets(engine_).contentDir() + "/" + file, errors);
+    if (errors.size() == before) CheckBehaviours(roots, world_.assets().contentDir() + "/" + file, errors);
     if (errors.size() == before) return true;
     if (broken_) broken_(std::vector<ContentError>(errors.begin() + static_cast<long>(before), errors.end()));
     return false;

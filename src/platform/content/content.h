@@ -29,12 +29,12 @@
 
 namespace bw {
 
-class Engine;
+class World;
 class GameObject;
 
 class ContentLoader {
 public:
-    explicit ContentLoader(Engine& engine);
+    explicit ContentLoader(World& world);
     ~ContentLoader();
 
     std::vector<std::string> ReadBuildList(std::vector<ContentError>& errors);
@@ -65,7 +65,7 @@ public:
 
 private:
     struct Pending;
-    Engine& engine_;
+    World& world_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> documents_;
     std::vector<std::string> unchecked_;  // CheckWhenBuilt's, in the order they are likely built
     std::set<std::string> readAhead_;     // those ReadAheadUnchecked has read

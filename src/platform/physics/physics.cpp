@@ -11,7 +11,7 @@
 namespace bw {
 
 
-Physics::Physics(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+Physics::Physics() : impl_(std::make_unique<Impl>()) {}
 
 Physics::~Physics() {
     for (auto& [object, list] : impl_->collidersOf)

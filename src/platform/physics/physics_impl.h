@@ -22,7 +22,6 @@
 
 namespace bw {
 
-
 struct ColliderImpl {
     Collider* collider = nullptr;
     b2Fixture* fixture = nullptr;
@@ -40,7 +39,6 @@ struct JointImpl {
 };
 
 namespace physics_detail {
-
 
 // Every fixture whose box a query meets, in the order Box2D reports them.
 struct FixturesFound : b2QueryCallback {
@@ -88,7 +86,6 @@ inline Vec2 WorldScale(const GameObject& o) {
 using namespace physics_detail;  // the physics files' own helpers
 
 struct Physics::Impl : public b2ContactListener {
-    Engine& engine;
     b2World world{b2Vec2(0, -9.81f)};
     // Everything is found by a map from what it belongs to: setting up and
     // tearing down a body or a collider costs the same in a world of ten
@@ -141,7 +138,7 @@ struct Physics::Impl : public b2ContactListener {
         c.fixture = nullptr;
     }
 
-    explicit Impl(Engine& e) : engine(e) { world.SetContactListener(this); }
+    Impl() { world.SetContactListener(this); }
 
     static ColliderImpl* Of(b2Fixture* f) { return reinterpret_cast<ColliderImpl*>(f->GetUserData().pointer); }
 

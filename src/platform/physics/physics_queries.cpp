@@ -3,7 +3,7 @@
 #include "platform/physics/physics_impl.h"
 
 #include "platform/physics/colliders.h"
-#include "platform/render/sprite_renderer.h"
+#include "platform/core/world.h"
 
 namespace bw {
 
@@ -32,10 +32,7 @@ std::vector<Collider*> Physics::OverlapPointAll(Vec2 point) const {
 }
 
 bool Physics::DrawsAbove(const Collider& a, const Collider& b) {
-    auto order = [](const Collider& c) {
-        auto* r = c.gameObject().Get<SpriteRenderer>();
-        return r ? r->order : 0;
-    };
+    auto order = [](const Collider& c) { return c.world().DrawOrder(c.gameObject()); };
     int oa = order(a), ob = order(b);
     if (oa != ob) return oa > ob;
     float za = a.gameObject().position().z, zb = b.gameObject().position().z;

@@ -57,7 +57,7 @@ void Physics::Impl::FindTriggerOverlaps(std::vector<Contact>& begun) {
 }
 
 void Physics::Impl::FindCrossedOnPaths(const std::set<std::pair<std::uint64_t, std::uint64_t>>& now,
-                        std::vector<Contact>& begun) {
+                                        std::vector<Contact>& begun) {
     std::vector<Path> work;
     work.swap(paths);
     for (const Path& path : work) {
