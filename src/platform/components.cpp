@@ -14,21 +14,26 @@ static Registry::Factory Make() {
     return [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
 }
 
-Registry::Registry() {
-    Add(SpriteRenderer::kTypeName, Make<SpriteRenderer>(), false);
-    Add(LineRenderer::kTypeName, Make<LineRenderer>(), false);
-    Add(UiImage::kTypeName, Make<UiImage>(), false);
-    Add(UiButton::kTypeName, Make<UiButton>(), false);
-    Add(BoxCollider::kTypeName, Make<BoxCollider>(), false);
-    Add(CircleCollider::kTypeName, Make<CircleCollider>(), false);
-    Add(PolygonCollider::kTypeName, Make<PolygonCollider>(), false);
-    Add(EdgeCollider::kTypeName, Make<EdgeCollider>(), false);
-    Add(RigidBody::kTypeName, Make<RigidBody>(), false);
-    Add(WheelJoint::kTypeName, Make<WheelJoint>(), false);
-    Add(AudioSource::kTypeName, Make<AudioSource>(), false);
-    Add(Animator::kTypeName, Make<Animator>(), false);
-    Add(ParticleEmitter::kTypeName, Make<ParticleEmitter>(), false);
-    Add(Camera::kTypeName, Make<Camera>(), false);
+void RegisterBuiltInComponents() {
+    static const bool done = [] {
+        Registry& r = Registry::Global();
+        r.Add(SpriteRenderer::kTypeName, Make<SpriteRenderer>(), false);
+        r.Add(LineRenderer::kTypeName, Make<LineRenderer>(), false);
+        r.Add(UiImage::kTypeName, Make<UiImage>(), false);
+        r.Add(UiButton::kTypeName, Make<UiButton>(), false);
+        r.Add(BoxCollider::kTypeName, Make<BoxCollider>(), false);
+        r.Add(CircleCollider::kTypeName, Make<CircleCollider>(), false);
+        r.Add(PolygonCollider::kTypeName, Make<PolygonCollider>(), false);
+        r.Add(EdgeCollider::kTypeName, Make<EdgeCollider>(), false);
+        r.Add(RigidBody::kTypeName, Make<RigidBody>(), false);
+        r.Add(WheelJoint::kTypeName, Make<WheelJoint>(), false);
+        r.Add(AudioSource::kTypeName, Make<AudioSource>(), false);
+        r.Add(Animator::kTypeName, Make<Animator>(), false);
+        r.Add(ParticleEmitter::kTypeName, Make<ParticleEmitter>(), false);
+        r.Add(Camera::kTypeName, Make<Camera>(), false);
+        return true;
+    }();
+    (void)done;
 }
 
 }  // namespace bw

@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio.h"
+#include "platform/components.h"
 #include "platform/content/content.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/diagnostics.h"
@@ -40,6 +41,7 @@ Engine::Engine(EngineConfig config)
     // What is wrong with the build list is the content check's to say (CheckFiles), once.
     std::vector<ContentError> errors;
     buildList_ = loader_->ReadBuildList(errors);
+    RegisterBuiltInComponents();
     for (auto& setup : Registry::Global().setups()) setup(*this);
 }
 

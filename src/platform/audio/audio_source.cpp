@@ -7,7 +7,6 @@
 #include "platform/audio/mix.h"
 #include "platform/core/dump_writer.h"
 #include "platform/core/world.h"
-#include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/ui_button.h"
 #include "platform/render/ui_image.h"
@@ -74,7 +73,7 @@ bool OnUi(const GameObject& o) {
 }
 }  // namespace
 
-void PlaceAudioSources(Engine& engine, const std::vector<AudioSource*>& sources) {
+void PlaceAudioSources(World& engine, const std::vector<AudioSource*>& sources) {
     const Camera* camera = engine.mainCamera();
     float width = static_cast<float>(std::max(1, engine.screenWidth()));
     for (AudioSource* s : sources) {

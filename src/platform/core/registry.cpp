@@ -7,6 +7,8 @@
 
 namespace bw {
 
+Registry::Registry() = default;
+
 Registry& Registry::Global() {
     static Registry registry;
     return registry;

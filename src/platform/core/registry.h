@@ -29,7 +29,7 @@ public:
     const std::vector<Setup>& setups() const { return setups_; }
 
 private:
-    Registry();
+    Registry();  // empty: the engine adds its own components (components.h)
     std::map<std::string, Factory> factories_;
     std::vector<Setup> setups_;
 };
