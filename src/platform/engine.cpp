@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -22,12 +21,6 @@
 #include "platform/render/sprite_renderer.h"
 
 namespace bw {
-
-namespace {
-// Waits end in the first frame whose clock has reached them; the margin keeps
-// sums of 1/60 s from missing a whole-second mark by a rounding error.
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
 
 Engine::Engine(EngineConfig config)
     : contentDir_(config.contentDir),
@@ -287,63 +280,6 @@ void Engine::UnregisterAudioSource(AudioSource* s) {
     audioSources_.erase(std::remove(audioSources_.begin(), audioSources_.end(), s), audioSources_.end());
 }
 
-// ---- routines -------------------------------------------------------------
-
-void Engine::StartRoutine(Behaviour& owner, Routine routine) {
-    Routine::Handle h = routine.Release();
-    if (!h) return;
-    if (!owner.gameObject().activeInScene()) {  // an inactive object runs no routines
-        h.destroy();
-        return;
-    }
-    routines_.push_back({h, &owner, 0, false, true});
-    size_t index = routines_.size() - 1;
-    h.resume();  // the first step runs at once
-    RoutineEntry& e = routines_[index];
-    e.running = false;
-    if (h.done() || e.dead) {
-        e.dead = true;
-        return;
-    }
-    e.due = time_.time + h.promise().wait;
-}
-
-void Engine::KillRoutines(const Behaviour* owner) {
-    for (auto& r : routines_)
-        if (r.owner == owner) r.dead = true;
-}
-
-int Engine::RunningRoutines(const Behaviour* owner) const {
-    int n = 0;
-    for (auto& r : routines_)
-        if (!r.dead && (!owner || r.owner == owner)) ++n;
-    return n;
-}
-
-void Engine::ResumeRoutines() {
-    size_t count = routines_.size();  // routines started from here wait for the next frame
-    for (size_t i = 0; i < count; ++i) {
-        if (routines_[i].dead || routines_[i].due > time_.time + kTimeEpsilon) continue;
-        Routine::Handle h = routines_[i].handle;
-        routines_[i].running = true;
-        h.resume();
-        RoutineEntry& e = routines_[i];  // the vector may have grown
-        e.running = false;
-        if (h.done()) e.dead = true;
-        if (!e.dead) e.due = time_.time + h.promise().wait;
-    }
-    CompactRoutines();
-}
-
-void Engine::CompactRoutines() {
-    auto it = std::remove_if(routines_.begin(), routines_.end(), [](RoutineEntry& r) {
-        if (!r.dead || r.running) return false;
-        r.handle.destroy();
-        return true;
-    });
-    routines_.erase(it, routines_.end());
-}
-
 // ---- the frame ------------------------------------------------------------
 
 void Engine::Frame(float realDt) {
@@ -450,60 +386,6 @@ void Engine::DeliverContact(const Contact& c) {
     if (!c.a->IsLive() || !c.b->IsLive()) return;
     deliver(*c.a, *c.b);
     deliver(*c.b, *c.a);
-}
-
-namespace {
-// Clears the object and component fields that point at what is about to be freed.
-class ReferenceSweeper : public ReferenceBinder {
-public:
-    explicit ReferenceSweeper(const std::vector<std::unique_ptr<Component>>& removed) : removed_(removed) {}
-
-protected:
-    void Object(const char*, GameObject*& v) override {
-        if (v && v->destroyed()) v = nullptr;
-    }
-    void ComponentRef(const char*, const ComponentSlot& s) override {
-        if (!s.current) return;
-        bool gone = s.current->gameObject().destroyed() ||
-                    std::any_of(removed_.begin(), removed_.end(), [&](auto& c) { return c.get() == s.current; });
-        if (gone) s.assign(s.slot, nullptr);
-    }
-
-private:
-    const std::vector<std::unique_ptr<Component>>& removed_;
-};
-
-// Notes whether a component declares any object or component field.
-class ReferenceFinder : public ReferenceBinder {
-public:
-    bool any = false;
-
-protected:
-    void Object(const char*, GameObject*&) override { any = true; }
-    void ComponentRef(const char*, const ComponentSlot&) override { any = true; }
-};
-
-// Most kinds of component (sprites, colliders, bodies) point at nothing, so the
-// sweep skips them; each kind is asked once, by its name.
-bool HoldsReferences(Component& c) {
-    static std::unordered_map<const char*, bool> known;
-    auto [it, fresh] = known.try_emplace(c.TypeName(), false);
-    if (fresh) {
-        ReferenceFinder finder;
-        c.Fields(finder);
-        it->second = finder.any;
-    }
-    return it->second;
-}
-}  // namespace
-
-void Engine::ForgetReferences(const std::vector<std::unique_ptr<Component>>& removed) {
-    ReferenceSweeper sweep(removed);
-    for (auto& o : objects_) {
-        if (o->destroyed_) continue;
-        for (auto& c : o->components_)
-            if (HoldsReferences(*c)) c->Fields(sweep);
-    }
 }
 
 void Engine::EndOfFrame() {

@@ -214,6 +214,10 @@ private:
     friend class GameObject;
     friend class Component;
 
+    // Waits end in the first frame whose clock has reached them; the margin keeps
+    // sums of 1/60 s from missing a whole-second mark by a rounding error.
+    static constexpr double kTimeEpsilon = 1e-6;
+
     struct RoutineEntry {
         Routine::Handle handle;
         Behaviour* owner;
@@ -274,11 +278,11 @@ private:
     void DestroyNow(GameObject* object);
     // Clears every field (GameObject* and component references) of the objects
     // that stay which points at a dead object or at one of `removed`.
-    void ForgetReferences(const std::vector<std::unique_ptr<Component>>& removed);
+    void ForgetReferences(const std::vector<std::unique_ptr<Component>>& removed);  // engine_references.cpp
     void DoLoad(int index, std::vector<ContentError>* errors);
     // Loads the scene asked for, if its files are here.
     void LoadPending();
-    void CompactRoutines();
+    void CompactRoutines();  // engine_routines.cpp, with StartRoutine and ResumeRoutines
 };
 
 }  // namespace bw
