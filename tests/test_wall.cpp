@@ -248,16 +248,16 @@ TEST(Wall, NoLayerCallsUpOrAcrossAtLinkTime) {
     EXPECT_TRUE(breaches.empty()) << "calls a layer's library makes into a layer above or beside it:" << all;
 }
 
-// The layer of each file under src/platform: a source's is the library it is
-// built into; a header's is its source's, else that of most sources beside it.
-std::map<fs::path, std::string> LayerOfFiles(const std::vector<Layer>& layers, const fs::path& root) {
+// The layer of each file under `dir`: a source's is the library it is built
+// into; a header's is its source's, else that of most sources beside it.
+std::map<fs::path, std::string> LayerOfFiles(const std::vector<Layer>& layers, const fs::path& dir) {
     std::map<fs::path, std::string> of;
     for (const Layer& l : layers)
         for (const fs::path& s : l.sources)
             if (fs::exists(s)) of[fs::canonical(s)] = l.name;
     std::map<fs::path, std::map<std::string, int>> byFolder;
     for (auto& [file, layer] : of) ++byFolder[file.parent_path()][layer];
-    for (auto& e : fs::recursive_directory_iterator(root / "platform")) {
+    for (auto& e : fs::recursive_directory_iterator(dir)) {
         if (!e.is_regular_file()) continue;
         fs::path f = fs::canonical(e.path());
         if (of.count(f)) continue;
@@ -268,30 +268,48 @@ std::map<fs::path, std::string> LayerOfFiles(const std::vector<Layer>& layers, c
         }
         auto& votes = byFolder[f.parent_path()];
         auto most = std::max_element(votes.begin(), votes.end(),
-                                     [](auto& a, auto& b) { return a.second < b.second; });
+                                     [](auto& x, auto& y) { return x.second < y.second; });
         if (most != votes.end()) of[f] = most->first;
     }
     return of;
 }
 
-TEST(Wall, NoPlatformFileIncludesALayerAboveItsOwn) {
-    std::vector<Layer> layers = ReadLayers(BW_LAYER_TABLE);
-    fs::path root = fs::canonical(kSourceRoot);
-    auto of = LayerOfFiles(layers, root);
+// Each include under `dir` of a file in a layer its includer may not reach:
+// "low.cpp (low) -> high.h (high)", paths from `root`, where includes are found.
+std::vector<std::string> IncludeBreaches(const std::vector<Layer>& layers, const fs::path& root, const fs::path& dir) {
+    auto of = LayerOfFiles(layers, dir);
     auto reach = Reach(layers);
-    std::vector<std::string> breaches;
-    for (auto& [file, layer] : of)
+    std::vector<std::string> out;
+    for (auto& [file, layer] : of) {
+        if (file.string().rfind(dir.string(), 0) != 0) continue;
         for (const Include& inc : IncludesOf(file)) {
             fs::path to = Resolve(root, file, inc);
             auto it = to.empty() ? of.end() : of.find(to);
             if (it != of.end() && !reach[layer].count(it->second))
-                breaches.push_back(fs::relative(file, root).string() + " (" + layer + ") -> " +
-                                   fs::relative(to, root).string() + " (" + it->second + ")");
+                out.push_back(fs::relative(file, root).string() + " (" + layer + ") -> " +
+                              fs::relative(to, root).string() + " (" + it->second + ")");
         }
+    }
+    return out;
+}
+
+TEST(Wall, TheLayerIncludeScannerCatchesAnIncludePlantedInAFixtureLayer) {
+    fs::path dir = fs::canonical(fs::path(BW_TEST_FIXTURES) / "wall_link");
+    std::vector<std::string> expected = {"low.cpp (bw_wall_low) -> high.h (bw_wall_high)"};
+    EXPECT_EQ(IncludeBreaches(ReadLayers(BW_WALL_LINK_TABLE), dir, dir), expected)
+        << "high.cpp's include of low.h is no breach";
+}
+
+TEST(Wall, NoPlatformFileIncludesALayerAboveItsOwn) {
+    std::vector<Layer> layers = ReadLayers(BW_LAYER_TABLE);
+    fs::path root = fs::canonical(kSourceRoot);
+    std::vector<std::string> breaches = IncludeBreaches(layers, root, root / "platform");
     std::string all;
     for (auto& b : breaches) all += "\n  " + b;
     EXPECT_TRUE(breaches.empty()) << "includes that run up a layer:" << all;
+    auto of = LayerOfFiles(layers, root / "platform");
     EXPECT_EQ(of[root / "platform" / "core" / "world.h"], "bw_core");
+    EXPECT_EQ(of[root / "platform" / "render" / "ui_layout.h"], "bw_render");
     EXPECT_EQ(of[root / "platform" / "engine.h"], "bw_engine");
 }
 
