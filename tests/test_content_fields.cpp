@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "engine_test_util.h"
+#include "platform/components.h"
 #include "platform/content/field_table.h"
 
 namespace bw::test {
@@ -23,6 +24,12 @@ const char kTableStart[] = "<!-- component table -->\n";
 const char kTableEnd[] = "<!-- end of component table -->\n";
 
 std::string ReadmePath() { return std::string(BW_TEST_FIXTURES) + "/../../README.md"; }
+
+// The table of the engine's own components, as the first engine of a run adds them.
+std::string BuiltInTable() {
+    RegisterBuiltInComponents();
+    return ComponentFieldTable();
+}
 
 TEST(ComponentTable, TheReadmeShowsTheFieldsTheComponentsDeclare) {
     std::ifstream in(ReadmePath());
@@ -36,7 +43,7 @@ TEST(ComponentTable, TheReadmeShowsTheFieldsTheComponentsDeclare) {
     ASSERT_NE(end, std::string::npos);
     ASSERT_LT(start, end);
     start += sizeof kTableStart - 1;
-    const std::string table = ComponentFieldTable();
+    const std::string table = BuiltInTable();
     if (const char* write = std::getenv("BW_WRITE_README"); write && std::string(write) == "1") {
         readme.replace(start, end - start, table);
         std::ofstream(ReadmePath()) << readme;
@@ -48,7 +55,7 @@ TEST(ComponentTable, TheReadmeShowsTheFieldsTheComponentsDeclare) {
 }
 
 TEST(ComponentTable, EveryBuiltInComponentHasItsRowsWithUnitsAndRanges) {
-    const std::string table = ComponentFieldTable();
+    const std::string table = BuiltInTable();
     for (const char* row : {
              "| BoxCollider | `density` | number | 1 | 0 to 1e+06 | kg/m^2 |  |",
              "| RigidBody | `angularDamping` | number | 0.05 | 0 to 10000 | 1/s |  |",

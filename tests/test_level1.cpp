@@ -16,10 +16,10 @@
 
 #include "behaviours/CameraMove.h"
 #include "behaviours/LevelConventions.h"
-#include "behaviours/RotateScript.h"
 #include "behaviours/RoundScript.h"
 #include "behaviours/RubberDragScript.h"
 #include "level_session.h"
+#include "levels/RotateScript.h"
 #include "levels/Scene1Script.h"
 #include "levels/StrayScript.h"
 #include "platform/render/ui_layout.h"

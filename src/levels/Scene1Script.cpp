@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "behaviours/CameraMove.h"
-#include "behaviours/RotateScript.h"
 #include "behaviours/RubberDragScript.h"
+#include "levels/RotateScript.h"
 #include "levels/StrayScript.h"
 #include "platform/components.h"
 #include "platform/core/content_check.h"

@@ -14,22 +14,26 @@ static Registry::Factory Make() {
     return [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
 }
 
-Registry::Registry() {
-    Add(SpriteRenderer::kTypeName, Make<SpriteRenderer>(), false);
-    Add(LineRenderer::kTypeName, Make<LineRenderer>(), false);
-    Add(UiImage::kTypeName, Make<UiImage>(), false);
-    Add(UiButton::kTypeName, Make<UiButton>(), false);
-    Add(BoxCollider::kTypeName, Make<BoxCollider>(), false);
-    Add(CircleCollider::kTypeName, Make<CircleCollider>(), false);
-    Add(PolygonCollider::kTypeName, Make<PolygonCollider>(), false);
-    Add(EdgeCollider::kTypeName, Make<EdgeCollider>(), false);
-    Add(RigidBody::kTypeName, Make<RigidBody>(), false);
-    Add(WheelJoint::kTypeName, Make<WheelJoint>(), false);
-    Add(AudioSource::kTypeName, Make<AudioSource>(), false);
-    Add(Animator::kTypeName, Make<Animator>(), false);
-    Add(ParticleEmitter::kTypeName, Make<ParticleEmitter>(), false);
-    Add(Camera::kTypeName, Make<Camera>(), false);
-    for (auto& [name, factory] : factories_) builtIn_.push_back(name);
+void RegisterBuiltInComponents() {
+    static const bool done = [] {
+        Registry& r = Registry::Global();
+        r.AddBuiltIn(SpriteRenderer::kTypeName, Make<SpriteRenderer>());
+        r.AddBuiltIn(LineRenderer::kTypeName, Make<LineRenderer>());
+        r.AddBuiltIn(UiImage::kTypeName, Make<UiImage>());
+        r.AddBuiltIn(UiButton::kTypeName, Make<UiButton>());
+        r.AddBuiltIn(BoxCollider::kTypeName, Make<BoxCollider>());
+        r.AddBuiltIn(CircleCollider::kTypeName, Make<CircleCollider>());
+        r.AddBuiltIn(PolygonCollider::kTypeName, Make<PolygonCollider>());
+        r.AddBuiltIn(EdgeCollider::kTypeName, Make<EdgeCollider>());
+        r.AddBuiltIn(RigidBody::kTypeName, Make<RigidBody>());
+        r.AddBuiltIn(WheelJoint::kTypeName, Make<WheelJoint>());
+        r.AddBuiltIn(AudioSource::kTypeName, Make<AudioSource>());
+        r.AddBuiltIn(Animator::kTypeName, Make<Animator>());
+        r.AddBuiltIn(ParticleEmitter::kTypeName, Make<ParticleEmitter>());
+        r.AddBuiltIn(Camera::kTypeName, Make<Camera>());
+        return true;
+    }();
+    (void)done;
 }
 
 }  // namespace bw

@@ -13,3 +13,8 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/ui_button.h"
 #include "platform/render/ui_image.h"
+
+namespace bw {
+// Known to the registry by their type names from the first engine on (Engine's constructor).
+void RegisterBuiltInComponents();
+}  // namespace bw

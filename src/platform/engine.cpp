@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio.h"
+#include "platform/components.h"
 #include "platform/content/content.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/diagnostics.h"
@@ -18,23 +18,9 @@
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_emitter.h"
-#include "platform/render/ui_button.h"
-#include "platform/render/ui_image.h"
-#include "platform/render/ui_layout.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace bw {
-
-namespace {
-// Waits end in the first frame whose clock has reached them; the margin keeps
-// sums of 1/60 s from missing a whole-second mark by a rounding error.
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
-
-std::string ContentError::Text() const {
-    std::string s = diag::Shown(file, 400);
-    if (!object.empty()) s += ": " + diag::Shown(object, 200);
-    return s + ": " + diag::Shown(message, 600);
-}
 
 Engine::Engine(EngineConfig config)
     : contentDir_(config.contentDir),
@@ -43,11 +29,12 @@ Engine::Engine(EngineConfig config)
       screenHeight_(config.screenHeight) {
     audio_ = config.audio ? std::move(config.audio) : std::make_unique<NullAudio>();
     ads_ = std::move(config.ads);
-    physics_ = std::make_unique<Physics>(*this);
+    physics_ = std::make_unique<Physics>();
     loader_ = std::make_unique<ContentLoader>(*this);
     // What is wrong with the build list is the content check's to say (CheckFiles), once.
     std::vector<ContentError> errors;
     buildList_ = loader_->ReadBuildList(errors);
+    RegisterBuiltInComponents();
     for (auto& setup : Registry::Global().setups()) setup(*this);
 }
 
@@ -107,8 +94,7 @@ void Engine::DoLoad(int index, std::vector<ContentError>* errors) {
     delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
                                   [this](const DelayedDestroy& d) { return FindById(d.id) == nullptr; }),
                    delayed_.end());
-    pressedId_ = 0;
-    pressedButton_ = nullptr;
+    router_.Forget();
     sceneIndex_ = index;
     ++sceneLoads_;
     std::vector<ContentError> local;
@@ -126,7 +112,7 @@ GameObject* Engine::CreateObject(const std::string& name, GameObject* parent) {
 }
 
 GameObject* Engine::CreateUnadopted(const std::string& name, GameObject* parent) {
-    auto o = std::unique_ptr<GameObject>(new GameObject(*this, nextId_++, name));
+    auto o = std::unique_ptr<GameObject>(new GameObject(*this, *this, nextId_++, name));
     GameObject* raw = o.get();
     objects_.push_back(std::move(o));
     if (parent) {
@@ -159,10 +145,6 @@ GameObject* Engine::FindById(std::uint64_t id) const {
 }
 
 GameObject* Engine::ObjectById(std::uint64_t id) const { return FindById(id); }
-
-ObjectRef::ObjectRef(GameObject* o) : engine_(o ? &o->engine() : nullptr), id_(o && !o->destroyed() ? o->id() : 0) {}
-
-GameObject* ObjectRef::get() const { return engine_ ? engine_->ObjectById(id_) : nullptr; }
 
 GameObject* Engine::Instantiate(const std::string& templateName) {
     std::vector<ContentError> errors;
@@ -213,8 +195,6 @@ void Engine::DestroyNow(GameObject* object) {
         c->OnRemoved();
     }
     physics_->ForgetObject(*object);
-    if (pressedId_ == object->id_) pressedId_ = 0;
-    if (pressedButton_ && &pressedButton_->gameObject() == object) pressedButton_ = nullptr;
 }
 
 std::vector<GameObject*> Engine::Objects() const {
@@ -253,8 +233,6 @@ void Engine::SetPaused(bool paused) {
     audio_->SetPaused(paused);
 }
 
-GameObject* Engine::pressedObject() const { return FindById(pressedId_); }
-
 void Engine::AddDumpSection(const std::string& key, DumpSection fill) {
     for (auto& s : dumpSections_)
         if (s.first == key) {
@@ -289,70 +267,18 @@ void Engine::RunCreate(GameObject& object) {
     }
 }
 
+void Engine::RebuildBody(GameObject& object) { physics_->RebuildBody(object); }
+
+int Engine::DrawOrder(const GameObject& object) const {
+    auto* r = object.Get<SpriteRenderer>();
+    return r ? r->order : 0;
+}
+
 void Engine::RegisterAudioSource(AudioSource* s) { audioSources_.push_back(s); }
 
 void Engine::UnregisterAudioSource(AudioSource* s) {
     audioSources_.erase(std::remove(audioSources_.begin(), audioSources_.end(), s), audioSources_.end());
 }
-
-// ---- routines -------------------------------------------------------------
-
-void Engine::StartRoutine(Behaviour& owner, Routine routine) {
-    Routine::Handle h = routine.Release();
-    if (!h) return;
-    if (!owner.gameObject().activeInScene()) {  // an inactive object runs no routines
-        h.destroy();
-        return;
-    }
-    routines_.push_back({h, &owner, 0, false, true});
-    size_t index = routines_.size() - 1;
-    h.resume();  // the first step runs at once
-    RoutineEntry& e = routines_[index];
-    e.running = false;
-    if (h.done() || e.dead) {
-        e.dead = true;
-        return;
-    }
-    e.due = time_.time + h.promise().wait;
-}
-
-void Engine::KillRoutines(const Behaviour* owner) {
-    for (auto& r : routines_)
-        if (r.owner == owner) r.dead = true;
-}
-
-int Engine::RunningRoutines(const Behaviour* owner) const {
-    int n = 0;
-    for (auto& r : routines_)
-        if (!r.dead && (!owner || r.owner == owner)) ++n;
-    return n;
-}
-
-void Engine::ResumeRoutines() {
-    size_t count = routines_.size();  // routines started from here wait for the next frame
-    for (size_t i = 0; i < count; ++i) {
-        if (routines_[i].dead || routines_[i].due > time_.time + kTimeEpsilon) continue;
-        Routine::Handle h = routines_[i].handle;
-        routines_[i].running = true;
-        h.resume();
-        RoutineEntry& e = routines_[i];  // the vector may have grown
-        e.running = false;
-        if (h.done()) e.dead = true;
-        if (!e.dead) e.due = time_.time + h.promise().wait;
-    }
-    CompactRoutines();
-}
-
-void Engine::CompactRoutines() {
-    auto it = std::remove_if(routines_.begin(), routines_.end(), [](RoutineEntry& r) {
-        if (!r.dead || r.running) return false;
-        r.handle.destroy();
-        return true;
-    });
-    routines_.erase(it, routines_.end());
-}
-
-void Behaviour::StartRoutine(Routine routine) { engine().StartRoutine(*this, std::move(routine)); }
 
 // ---- the frame ------------------------------------------------------------
 
@@ -372,7 +298,7 @@ void Engine::Frame(float realDt) {
     auto since = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<float>(b - a).count(); };
     if (timed) t0 = Clock::now();
     StartPending();  // set-up comes before any handler of this frame reaches an object
-    RouteInput();
+    router_.Route();
     if (timed) t1 = Clock::now();
     UpdateBehaviours();
     if (timed) t2 = Clock::now();
@@ -401,95 +327,6 @@ void Engine::Frame(float realDt) {
     // Files whose check waits for their build are read meanwhile, one a frame
     // after the first, so a scene change does not stop to parse its scene.
     if (!pendingScene_ && time_.frame > 1) loader_->ReadAheadUnchecked();
-}
-
-void Engine::RouteInput() {
-    input_.BeginFrame();
-    if (ads_ && ads_->Blocking()) {
-        ads_->Pointer(input_.PointerPressed(), input_.PointerReleased(), input_.PointerPosition());
-        // As on a phone, the back key closes a full-screen ad, and is not also the game's Back.
-        if (input_.KeyReleased(kKeyBack)) ads_->CloseShown();
-        input_.Reset();
-        return;
-    }
-    Vec2 screen = input_.PointerPosition();
-    // A press on the banner belongs to the ad, up to its release.
-    if (input_.PointerPressed() && ads_ && ads_->Covers(screen)) adPress_ = true;
-    if (adPress_) {
-        if (!input_.PointerHeld()) adPress_ = false;
-        input_.ConsumePointer();
-        return;
-    }
-    if (input_.PointerPressed()) {
-        if (UiButton* button = ButtonAt(screen)) {
-            pressedButton_ = button;
-            pressedButtonId_ = button->gameObject().id();
-            button->pressed = true;
-        } else if (Camera* cam = mainCamera()) {
-            Vec3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-            if (Collider* c = physics_->OverlapPoint(w.xy())) {
-                GameObject& o = c->gameObject();
-                pressedId_ = o.id();
-                for (size_t i = 0; i < o.components_.size(); ++i)
-                    if (auto* b = GameObject::As<Behaviour>(o.components_[i].get()); b && b->IsLive())
-                        b->OnPointerDown();
-            }
-        }
-    }
-    if (pressedButton_) {
-        bool over = ButtonAt(screen) == pressedButton_;
-        pressedButton_->pressed = over;  // looks pressed only while the finger is on it
-        if (input_.PointerReleased()) {
-            UiButton* b = pressedButton_;
-            pressedButton_ = nullptr;
-            b->pressed = false;
-            if (over && FindById(pressedButtonId_)) ClickButton(*b);
-        }
-        input_.ConsumePointer();  // the world never sees a press that a button took
-        return;
-    }
-    if (GameObject* o = FindById(pressedId_)) {
-        if (input_.PointerHeld())
-            for (size_t i = 0; i < o->components_.size(); ++i)
-                if (auto* b = GameObject::As<Behaviour>(o->components_[i].get()); b && b->IsLive())
-                    b->OnPointerDrag();
-        if (input_.PointerReleased()) {
-            pressedId_ = 0;
-            for (size_t i = 0; i < o->components_.size(); ++i)
-                if (auto* b = GameObject::As<Behaviour>(o->components_[i].get()); b && b->IsLive())
-                    b->OnPointerUp();
-        }
-    } else if (!input_.PointerHeld()) {
-        pressedId_ = 0;
-    }
-}
-
-UiButton* Engine::ButtonAt(Vec2 screen) const {
-    UiButton* best = nullptr;
-    int bestOrder = 0;
-    for (auto& o : objects_) {
-        if (o->destroyed_ || !o->activeInScene()) continue;
-        auto* b = o->Get<UiButton>();
-        auto* img = o->Get<UiImage>();
-        if (!b || !img || !b->enabled() || !img->enabled()) continue;
-        if (!UiRect(*img, *this).Contains(screen)) continue;
-        if (!best || img->order >= bestOrder) {
-            best = b;
-            bestOrder = img->order;
-        }
-    }
-    return best;
-}
-
-void Engine::ClickButton(UiButton& button) {
-    GameObject* target = button.target ? button.target : &button.gameObject();
-    if (target->destroyed()) return;
-    for (auto& c : target->components_) {
-        auto* b = GameObject::As<Behaviour>(c.get());
-        if (!b || button.behaviour != b->TypeName()) continue;
-        InvokeOperation(*b, button.operation, button.hasArgument ? &button.argument : nullptr);
-        return;
-    }
 }
 
 void Engine::CollectLive(std::vector<Behaviour*>& live) const {
@@ -551,60 +388,6 @@ void Engine::DeliverContact(const Contact& c) {
     deliver(*c.b, *c.a);
 }
 
-namespace {
-// Clears the object and component fields that point at what is about to be freed.
-class ReferenceSweeper : public ReferenceBinder {
-public:
-    explicit ReferenceSweeper(const std::vector<std::unique_ptr<Component>>& removed) : removed_(removed) {}
-
-protected:
-    void Object(const char*, GameObject*& v) override {
-        if (v && v->destroyed()) v = nullptr;
-    }
-    void ComponentRef(const char*, const ComponentSlot& s) override {
-        if (!s.current) return;
-        bool gone = s.current->gameObject().destroyed() ||
-                    std::any_of(removed_.begin(), removed_.end(), [&](auto& c) { return c.get() == s.current; });
-        if (gone) s.assign(s.slot, nullptr);
-    }
-
-private:
-    const std::vector<std::unique_ptr<Component>>& removed_;
-};
-
-// Notes whether a component declares any object or component field.
-class ReferenceFinder : public ReferenceBinder {
-public:
-    bool any = false;
-
-protected:
-    void Object(const char*, GameObject*&) override { any = true; }
-    void ComponentRef(const char*, const ComponentSlot&) override { any = true; }
-};
-
-// Most kinds of component (sprites, colliders, bodies) point at nothing, so the
-// sweep skips them; each kind is asked once, by its name.
-bool HoldsReferences(Component& c) {
-    static std::unordered_map<const char*, bool> known;
-    auto [it, fresh] = known.try_emplace(c.TypeName(), false);
-    if (fresh) {
-        ReferenceFinder finder;
-        c.Fields(finder);
-        it->second = finder.any;
-    }
-    return it->second;
-}
-}  // namespace
-
-void Engine::ForgetReferences(const std::vector<std::unique_ptr<Component>>& removed) {
-    ReferenceSweeper sweep(removed);
-    for (auto& o : objects_) {
-        if (o->destroyed_) continue;
-        for (auto& c : o->components_)
-            if (HoldsReferences(*c)) c->Fields(sweep);
-    }
-}
-
 void Engine::EndOfFrame() {
     for (size_t i = 0; i < delayed_.size();) {
         if (delayed_[i].due <= time_.time + kTimeEpsilon) {
@@ -634,7 +417,6 @@ void Engine::EndOfFrame() {
             b->OnDestroy();
         }
         c->OnRemoved();
-        if (static_cast<Component*>(pressedButton_) == c) pressedButton_ = nullptr;
         removed.push_back(std::move(*it));
         o.components_.erase(it);
     }
@@ -664,24 +446,5 @@ void Engine::EndOfFrame() {
 
     LoadPending();
 }
-
-Physics& WorldPhysics(Engine& engine) { return engine.physics(); }
-void WorldRebuildBody(Engine& engine, GameObject& object) { engine.physics().RebuildBody(object); }
-AudioBackend& WorldAudio(Engine& engine) { return engine.audio(); }
-Assets& WorldAssets(Engine& engine) { return engine.assets(); }
-const Time& WorldTime(const Engine& engine) { return engine.time(); }
-int WorldScreenWidth(const Engine& engine) { return engine.screenWidth(); }
-int WorldScreenHeight(const Engine& engine) { return engine.screenHeight(); }
-void WorldRegisterAudioSource(Engine& engine, AudioSource* source) { engine.RegisterAudioSource(source); }
-void WorldUnregisterAudioSource(Engine& engine, AudioSource* source) { engine.UnregisterAudioSource(source); }
-void WorldObjectLiveChanged(Engine& engine, GameObject& object, bool live) { engine.ObjectLiveChanged(object, live); }
-void WorldRunCreate(Engine& engine, GameObject& object) { engine.RunCreate(object); }
-ContentLoader& WorldLoader(Engine& engine) { return engine.loader(); }
-GameObject* WorldCreateUnadopted(Engine& engine, const std::string& name, GameObject* parent) {
-    return engine.CreateUnadopted(name, parent);
-}
-void WorldActivateCreated(Engine& engine, GameObject* root) { engine.ActivateCreated(root); }
-void WorldDestroyImmediate(Engine& engine, GameObject* object) { engine.DestroyImmediate(object); }
-void WorldFreeDestroyed(Engine& engine) { engine.EndOfFrame(); }
 
 }  // namespace bw

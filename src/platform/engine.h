@@ -5,7 +5,7 @@
 //   1. start ("before its first frame") of every live behaviour not yet started,
 //      in scene order, and of what those set-ups make; so no pointer, key or
 //      contact handler of the frame ever reaches an object whose set-up has not run
-//   2. input: pointer press routed to the topmost collider, drag and release to
+//   2. input (input_router.h): pointer press routed to the topmost collider, drag and release to
 //      the pressed object; UI buttons; key and pointer state for polling
 //   3. start of behaviours the input handlers made, then every live behaviour's update
 //   4. start of behaviours the updates made; physics in fixed steps, then
@@ -38,6 +38,7 @@
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 #include "platform/core/world.h"
+#include "platform/input_router.h"
 
 namespace bw {
 
@@ -47,7 +48,6 @@ class Collider;
 class Physics;
 class AudioSource;
 class ContentLoader;
-class UiButton;
 struct Contact;
 
 constexpr int kSleepNever = -1;
@@ -69,10 +69,12 @@ struct EngineConfig {
     std::unique_ptr<AdClient> ads;        // none when empty
 };
 
-class Engine {
+// The engine is the world its objects live in (core/world.h): the layers below
+// reach it through that interface alone.
+class Engine : public World {
 public:
     explicit Engine(EngineConfig config);
-    ~Engine();
+    ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
@@ -117,33 +119,33 @@ public:
     // frame it was destroyed in; until then it is inert and safe to read.
     void Destroy(GameObject* object, float delay = 0);
     // Removes an object at once: it gets no further handler calls of any kind.
-    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(GameObject* object) override;
     // Removes a single component at the end of this frame; a collider stops
     // taking part in contacts and tap picking at once.
     void DestroyComponent(Component* component);
     // Every object in scene order, surviving ones included.
     std::vector<GameObject*> Objects() const;
     // The object with this id, or nullptr once it is destroyed (see ObjectRef).
-    GameObject* ObjectById(std::uint64_t id) const;
+    GameObject* ObjectById(std::uint64_t id) const override;
     // Objects in memory: the scene's, and those destroyed this frame until it ends.
     size_t heldObjects() const { return objects_.size(); }
 
     // ---- subsystems ----------------------------------------------------
     Time& time() { return time_; }
-    const Time& time() const { return time_; }
+    const Time& time() const override { return time_; }
     Settings& settings() { return settings_; }
     Input& input() { return input_; }
     const Input& input() const { return input_; }
-    Physics& physics() { return *physics_; }
+    Physics& physics() override { return *physics_; }
     const Physics& physics() const { return *physics_; }
-    Assets& assets() { return assets_; }
-    AudioBackend& audio() { return *audio_; }
+    Assets& assets() override { return assets_; }
+    AudioBackend& audio() override { return *audio_; }
     AdClient* ads() { return ads_.get(); }
     void SetAdClient(std::unique_ptr<AdClient> client) { ads_ = std::move(client); }
     // The camera of the object named "Main Camera", else the first camera; nullptr if none.
-    Camera* mainCamera() const;
-    int screenWidth() const { return screenWidth_; }
-    int screenHeight() const { return screenHeight_; }
+    Camera* mainCamera() const override;
+    int screenWidth() const override { return screenWidth_; }
+    int screenHeight() const override { return screenHeight_; }
     void SetScreenSize(int w, int h);
     // Screen pixels per device-independent point (1 on a desktop window, 2 or 3
     // on a phone); the window backend follows the display's.
@@ -158,7 +160,7 @@ public:
     // Runs one frame of `realDt` seconds, clamped to 0..kMaxFrameTime.
     void Frame(float realDt);
     // The object that took the last pointer press, while the pointer is held.
-    GameObject* pressedObject() const;
+    GameObject* pressedObject() const { return router_.pressedObject(); }
     const std::vector<AudioSource*>& audioSources() const { return audioSources_; }
     void ForEachLive(const std::function<void(Component&)>& fn) const;
 
@@ -170,7 +172,10 @@ public:
     // Called when the engine is about to go away, so game statics can let go of it.
     std::vector<std::function<void()>> onShutdown;
 
-    ContentLoader& loader() { return *loader_; }
+    ContentLoader& loader() override { return *loader_; }
+    Engine& engine() override { return *this; }
+    // The sprite's drawing order, 0 without one.
+    int DrawOrder(const GameObject& object) const override;
 
     // ---- the inspector overlay (render/inspector.h) ------------------------
     // Off by default; while off a frame measures nothing and keeps nothing.
@@ -195,18 +200,23 @@ public:
     std::vector<std::function<void(const Engine&, std::vector<InspectorMark>&)>> inspectorMarks;
 
     // ---- engine internals, used by components --------------------------
-    void RegisterAudioSource(AudioSource* s);
-    void UnregisterAudioSource(AudioSource* s);
-    void StartRoutine(Behaviour& owner, Routine routine);
+    void RegisterAudioSource(AudioSource* s) override;
+    void UnregisterAudioSource(AudioSource* s) override;
+    void StartRoutine(Behaviour& owner, Routine routine) override;
     int RunningRoutines(const Behaviour* owner = nullptr) const;
     // For the loader: an object that stays out of the scene until ActivateCreated.
-    GameObject* CreateUnadopted(const std::string& name, GameObject* parent);
+    GameObject* CreateUnadopted(const std::string& name, GameObject* parent) override;
     // Brings a freshly loaded tree into the scene: "when created" runs for its active objects.
-    void ActivateCreated(GameObject* root);
+    void ActivateCreated(GameObject* root) override;
+    void FreeDestroyed() override { EndOfFrame(); }
 
 private:
     friend class GameObject;
     friend class Component;
+
+    // Waits end in the first frame whose clock has reached them; the margin keeps
+    // sums of 1/60 s from missing a whole-second mark by a rounding error.
+    static constexpr double kTimeEpsilon = 1e-6;
 
     struct RoutineEntry {
         Routine::Handle handle;
@@ -250,13 +260,9 @@ private:
     bool paused_ = false;
     bool inspectorOn_ = false;
     std::deque<FrameSplit> splits_;
-    std::uint64_t pressedId_ = 0;
-    UiButton* pressedButton_ = nullptr;
-    std::uint64_t pressedButtonId_ = 0;
-    bool adPress_ = false;  // the pointer went down on the banner and is still held
+    InputRouter router_{*this};
     std::vector<std::pair<std::string, DumpSection>> dumpSections_;
 
-    void RouteInput();
     void CollectLive(std::vector<Behaviour*>& live) const;
     void StartPending();
     void UpdateBehaviours();
@@ -264,23 +270,19 @@ private:
     void ResumeRoutines();
     void EndOfFrame();
     void DeliverContact(const Contact& c);
-    void ClickButton(UiButton& button);
-    UiButton* ButtonAt(Vec2 screen) const;
     GameObject* FindById(std::uint64_t id) const;
     void KillRoutines(const Behaviour* owner);
-    void ObjectLiveChanged(GameObject& object, bool live);
-    void RunCreate(GameObject& object);
-    friend void WorldObjectLiveChanged(Engine& engine, GameObject& object, bool live);
-    friend void WorldRunCreate(Engine& engine, GameObject& object);
-    friend void WorldFreeDestroyed(Engine& engine);
+    void RebuildBody(GameObject& object) override;
+    void ObjectLiveChanged(GameObject& object, bool live) override;
+    void RunCreate(GameObject& object) override;
     void DestroyNow(GameObject* object);
     // Clears every field (GameObject* and component references) of the objects
     // that stay which points at a dead object or at one of `removed`.
-    void ForgetReferences(const std::vector<std::unique_ptr<Component>>& removed);
+    void ForgetReferences(const std::vector<std::unique_ptr<Component>>& removed);  // engine_references.cpp
     void DoLoad(int index, std::vector<ContentError>* errors);
     // Loads the scene asked for, if its files are here.
     void LoadPending();
-    void CompactRoutines();
+    void CompactRoutines();  // engine_routines.cpp, with StartRoutine and ResumeRoutines
 };
 
 }  // namespace bw

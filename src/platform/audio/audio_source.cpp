@@ -7,7 +7,6 @@
 #include "platform/audio/mix.h"
 #include "platform/core/dump_writer.h"
 #include "platform/core/world.h"
-#include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/ui_button.h"
 #include "platform/render/ui_image.h"
@@ -37,11 +36,11 @@ int AudioSource::dumpRank() const { return dump_rank::kAudio; }
 void AudioSource::Play() {
     playing_ = true;
     time_ = 0;
-    WorldAudio(engine()).Play(*this);
+    world().audio().Play(*this);
 }
 
 void AudioSource::Stop() {
-    if (playing_) WorldAudio(engine()).Stop(*this);
+    if (playing_) world().audio().Stop(*this);
     playing_ = false;
     time_ = 0;
 }
@@ -74,7 +73,7 @@ bool OnUi(const GameObject& o) {
 }
 }  // namespace
 
-void PlaceAudioSources(Engine& engine, const std::vector<AudioSource*>& sources) {
+void PlaceAudioSources(World& engine, const std::vector<AudioSource*>& sources) {
     const Camera* camera = engine.mainCamera();
     float width = static_cast<float>(std::max(1, engine.screenWidth()));
     for (AudioSource* s : sources) {
@@ -88,7 +87,7 @@ void PlaceAudioSources(Engine& engine, const std::vector<AudioSource*>& sources)
     }
 }
 
-void AudioSource::OnAttached() { WorldRegisterAudioSource(engine(), this); }
+void AudioSource::OnAttached() { world().RegisterAudioSource(this); }
 
 void AudioSource::OnLiveChanged(bool live) {
     if (live && playOnWake && clip) Play();
@@ -97,7 +96,7 @@ void AudioSource::OnLiveChanged(bool live) {
 
 void AudioSource::OnRemoved() {
     Stop();
-    WorldUnregisterAudioSource(engine(), this);
+    world().UnregisterAudioSource(this);
 }
 
 }  // namespace bw

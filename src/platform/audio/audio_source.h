@@ -56,10 +56,10 @@ private:
     float time_ = 0;
 };
 
-class Engine;
+class World;
 
 // Places every sound of the frame by where its object is on the main camera's
 // screen, gently: a sound at the screen's edge sits mix::kPanWidth to that side.
-void PlaceAudioSources(Engine& engine, const std::vector<AudioSource*>& sources);
+void PlaceAudioSources(World& engine, const std::vector<AudioSource*>& sources);
 
 }  // namespace bw

@@ -6,14 +6,14 @@
 
 namespace bw {
 
-ContentLoader::ContentLoader(Engine& engine) : engine_(engine), documents_(engine), builder_(engine, documents_) {}
+ContentLoader::ContentLoader(World& world) : world_(world), documents_(world), builder_(world, documents_) {}
 ContentLoader::~ContentLoader() = default;
 
 std::vector<std::string> ContentLoader::ReadBuildList(std::vector<ContentError>& errors) {
     std::vector<std::string> out;
     auto doc = documents_.Get("build.json", errors);
     if (!doc) return out;
-    std::string label = WorldAssets(engine_).contentDir() + "/build.json";
+    std::string label = world_.assets().contentDir() + "/build.json";
     if (!doc->is_object() || !doc->contains("scenes") || !(*doc)["scenes"].is_array()) {
         errors.push_back({label, "", "must be {\"scenes\": [scene names by build index]}"});
         return out;
@@ -35,11 +35,11 @@ std::vector<GameObject*> ContentLoader::LoadScene(const std::string& sceneName, 
     const size_t before = errors.size();
     std::vector<GameObject*> roots = builder_.BuildScene(file, errors);
     if (!CheckBuilt(file, roots, errors, before)) {
-        for (GameObject* r : roots) WorldDestroyImmediate(engine_, r);
+        for (GameObject* r : roots) world_.DestroyImmediate(r);
         return {};
     }
     for (GameObject* r : roots)
-        if (!r->destroyed()) WorldActivateCreated(engine_, r);
+        if (!r->destroyed()) world_.ActivateCreated(r);
     return roots;
 }
 
@@ -48,11 +48,11 @@ GameObject* ContentLoader::InstantiateTemplate(const std::string& name, std::vec
     GameObject* o = builder_.BuildTemplate(name, errors);
     if (!o) return nullptr;
     if (!CheckBuilt("templates/" + name + ".json", {o}, errors, before)) {
-        WorldDestroyImmediate(engine_, o);
+        world_.DestroyImmediate(o);
         return nullptr;
     }
     o->name = name + "(Clone)";
-    WorldActivateCreated(engine_, o);
+    world_.ActivateCreated(o);
     return o;
 }
 

@@ -33,12 +33,12 @@
 
 namespace bw {
 
-class Engine;
+class World;
 class GameObject;
 
 class ContentLoader {
 public:
-    explicit ContentLoader(Engine& engine);
+    explicit ContentLoader(World& world);
     ~ContentLoader();
 
     std::vector<std::string> ReadBuildList(std::vector<ContentError>& errors);
@@ -68,7 +68,7 @@ public:
     bool ReadAheadUnchecked();
 
 private:
-    Engine& engine_;
+    World& world_;
     Documents documents_;
     SceneBuilder builder_;
     std::vector<std::string> unchecked_;  // CheckWhenBuilt's, in the order they are likely built

@@ -83,10 +83,10 @@ private:
 std::shared_ptr<const json> Documents::Get(const std::string& file, std::vector<ContentError>& errors) {
     // A file that failed is reported once, however many scenes use it.
     if (auto it = documents_.find(file); it != documents_.end()) return it->second;
-    std::string label = WorldAssets(engine_).contentDir() + "/" + file;
-    auto text = WorldAssets(engine_).ReadText(file);
+    std::string label = world_.assets().contentDir() + "/" + file;
+    auto text = world_.assets().ReadText(file);
     if (!text) {
-        const std::string* why = WorldAssets(engine_).BrokenFile(file);
+        const std::string* why = world_.assets().BrokenFile(file);
         errors.push_back({label, "", why ? *why : "file not found"});
         return nullptr;
     }

@@ -13,11 +13,11 @@
 
 namespace bw {
 
-class Engine;
+class World;
 
 class Documents {
 public:
-    explicit Documents(Engine& engine) : engine_(engine) {}
+    explicit Documents(World& world) : world_(world) {}
 
     // `file` ("scenes/level1.json") parsed, or nullptr with what is wrong
     // with it in `errors` (the first time it is asked for).
@@ -28,7 +28,7 @@ public:
     void Forget(const std::string& file) { documents_.erase(file); }
 
 private:
-    Engine& engine_;
+    World& world_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> documents_;
 };
 

@@ -26,12 +26,12 @@ constexpr int kMaxDepth = 40;
 }  // namespace
 
 bool SceneBuilder::TemplateExists(const std::string& name) const {
-    return WorldAssets(engine_).Exists("templates/" + name + ".json");
+    return world_.assets().Exists("templates/" + name + ".json");
 }
 
 GameObject* SceneBuilder::Build(const json& node, GameObject* parent, const std::string& file, Pending& pending,
                                 std::vector<ContentError>& errors, int depth) {
-    const std::string label = WorldAssets(engine_).contentDir() + "/" + file;
+    const std::string label = world_.assets().contentDir() + "/" + file;
     std::string where = parent ? parent->Path() + "/?" : "?";
     if (!node.is_object()) {
         errors.push_back({label, where, "an object must be a JSON object"});
@@ -63,7 +63,7 @@ GameObject* SceneBuilder::Build(const json& node, GameObject* parent, const std:
         if (!allowed.count(k)) at.Fail("unknown key '" + diag::Shown(k) + "'");
     if (name.empty()) at.Fail("an object needs a name");
 
-    GameObject* o = WorldCreateUnadopted(engine_, name, parent);
+    GameObject* o = world_.CreateUnadopted(name, parent);
     Place(o, node, at);
     if (auto comps = node.find("components"); comps != node.end()) {
         if (!comps->is_array()) at.Fail("components must be a list");
@@ -153,7 +153,7 @@ void SceneBuilder::AddComponent(GameObject& o, const json& cs, const Site& at, P
         at.Fail("unknown component or behaviour '" + diag::Shown(type) + "'");
         return;
     }
-    const FieldsTaken taken = SetFields(*c, cs, WorldAssets(engine_), at.file, at.object, type, at.errors, pending.refs);
+    const FieldsTaken taken = SetFields(*c, cs, world_.assets(), at.file, at.object, type, at.errors, pending.refs);
     for (auto& [k, v] : cs.items()) {
         if (k == "type") continue;
         if (k == "enabled") {
@@ -171,7 +171,7 @@ std::vector<GameObject*> SceneBuilder::BuildScene(const std::string& file, std::
     auto doc = documents_.Get(file, errors);
     if (!doc) return roots;
     if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-        errors.push_back({WorldAssets(engine_).contentDir() + "/" + file, "", "a scene must be {\"objects\": [...]}"});
+        errors.push_back({world_.assets().contentDir() + "/" + file, "", "a scene must be {\"objects\": [...]}"});
         return roots;
     }
     Pending pending;

@@ -15,12 +15,12 @@
 
 namespace bw {
 
-class Engine;
+class World;
 class GameObject;
 
 class SceneBuilder {
 public:
-    SceneBuilder(Engine& engine, Documents& documents) : engine_(engine), documents_(documents) {}
+    SceneBuilder(World& world, Documents& documents) : world_(world), documents_(documents) {}
 
     // A scene file's root objects, in content order.
     std::vector<GameObject*> BuildScene(const std::string& file, std::vector<ContentError>& errors);
@@ -44,7 +44,7 @@ private:
         void Fail(std::string problem) const { errors.push_back({file, object, std::move(problem)}); }
     };
 
-    Engine& engine_;
+    World& world_;
     Documents& documents_;
 
     // An object of `file` and its children (nullptr when it cannot be made at all).

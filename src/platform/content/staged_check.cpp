@@ -16,7 +16,7 @@
 
 namespace bw {
 
-bool ContentCheck::HasTemplate(const std::string& name) { return WorldLoader(engine).TemplateExists(name); }
+bool ContentCheck::HasTemplate(const std::string& name) { return world.loader().TemplateExists(name); }
 
 void ContentCheck::RequireTemplate(const std::string& name) {
     if (!HasTemplate(name)) Fail("needs the template \"" + name + "\" (templates/" + name + ".json)");
@@ -36,7 +36,7 @@ void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const
     std::function<void(GameObject*)> visit = [&](GameObject* o) {
         // Each component checks what it needs of its content itself.
         for (auto& c : o->components()) {
-            ContentCheck check{engine_, file, diag::Shown(o->Path()), errors};
+            ContentCheck check{world_, file, diag::Shown(o->Path()), errors};
             check.firstOfType = &firstOfType;
             c->CheckContent(check);
         }
@@ -46,14 +46,14 @@ void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const
 }
 
 std::vector<std::string> ContentLoader::CheckFiles(std::vector<ContentError>& errors) {
-    std::string dir = WorldAssets(engine_).contentDir();
+    std::string dir = world_.assets().contentDir();
     documents_.Forget("build.json");  // read again: what the engine's first reading found is said here
     auto scenes = ReadBuildList(errors);
     if (scenes.empty() && errors.empty())
         errors.push_back({dir + "/build.json", "", "the build list has no scenes"});
     // A browser build's files still on their way are found like the rest; what
     // names them must itself be sound.
-    for (auto& e : WorldAssets(engine_).laterErrors()) errors.push_back(e);
+    for (auto& e : world_.assets().laterErrors()) errors.push_back(e);
     std::vector<std::string> files;
     for (auto& s : scenes) files.push_back("scenes/" + s + ".json");
     std::vector<std::string> templates;
@@ -74,9 +74,9 @@ void ContentLoader::CheckFile(const std::string& file, std::vector<ContentError>
     } else if (GameObject* o = builder_.BuildTemplate(FileStem(file), errors)) {
         roots.push_back(o);
     }
-    if (errors.size() == before) CheckBehaviours(roots, WorldAssets(engine_).contentDir() + "/" + file, errors);
-    for (GameObject* r : roots) WorldDestroyImmediate(engine_, r);
-    WorldFreeDestroyed(engine_);
+    if (errors.size() == before) CheckBehaviours(roots, world_.assets().contentDir() + "/" + file, errors);
+    for (GameObject* r : roots) world_.DestroyImmediate(r);
+    world_.FreeDestroyed();
     // A scene is checked once; the templates it shares with the others stay read.
     if (isScene) documents_.Forget(file);
 }
@@ -108,7 +108,7 @@ bool ContentLoader::CheckBuilt(const std::string& file, const std::vector<GameOb
     unchecked_.erase(it);
     // As CheckFile: what building reported is the check's finding; only a clean
     // build has its behaviours asked what they expect of it.
-    if (errors.size() == before) CheckBehaviours(roots, WorldAssets(engine_).contentDir() + "/" + file, errors);
+    if (errors.size() == before) CheckBehaviours(roots, world_.assets().contentDir() + "/" + file, errors);
     if (errors.size() == before) return true;
     if (broken_) broken_(std::vector<ContentError>(errors.begin() + static_cast<long>(before), errors.end()));
     return false;

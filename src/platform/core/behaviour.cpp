@@ -3,7 +3,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/world.h"
+
 namespace bw {
+
+void Behaviour::StartRoutine(Routine routine) { world().StartRoutine(*this, std::move(routine)); }
 
 // ---- operations ----------------------------------------------------------------
 

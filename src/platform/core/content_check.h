@@ -9,7 +9,7 @@
 
 namespace bw {
 
-class Engine;
+class World;
 
 // A problem in content: the file and the object path it concerns.
 struct ContentError {
@@ -21,7 +21,7 @@ struct ContentError {
 
 // What the checker hands to a component's CheckContent.
 struct ContentCheck {
-    Engine& engine;
+    World& world;  // the engine, as core knows it (world().engine() for game code)
     std::string file;
     std::string object;
     std::vector<ContentError>& errors;

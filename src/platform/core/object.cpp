@@ -9,6 +9,7 @@
 namespace bw {
 
 Engine& Component::engine() const { return owner_->engine(); }
+World& Component::world() const { return owner_->world(); }
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -25,8 +26,8 @@ void Component::UpdateLive() {
     OnLiveChanged(live);
 }
 
-GameObject::GameObject(Engine& engine, std::uint64_t id, std::string n)
-    : name(std::move(n)), engine_(&engine), id_(id) {}
+GameObject::GameObject(Engine& engine, World& world, std::uint64_t id, std::string n)
+    : name(std::move(n)), engine_(&engine), world_(&world), id_(id) {}
 
 GameObject::~GameObject() = default;
 
@@ -44,10 +45,10 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::RefreshLive() {
     bool live = activeInScene();
-    WorldObjectLiveChanged(*engine_, *this, live);
+    world_->ObjectLiveChanged(*this, live);
     if (live && !created_) {
         created_ = true;
-        WorldRunCreate(*engine_, *this);
+        world_->RunCreate(*this);
     }
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshLive();
 }
@@ -134,7 +135,7 @@ bool GameObject::SetParent(GameObject* parent) {
     if (std::fabs(now.x - worldScale.x) > 1e-5f || std::fabs(now.y - worldScale.y) > 1e-5f) {
         std::vector<GameObject*> tree{this};
         for (size_t i = 0; i < tree.size(); ++i) {
-            WorldRebuildBody(*engine_, *tree[i]);
+            world_->RebuildBody(*tree[i]);
             for (GameObject* c : tree[i]->children_) tree.push_back(c);
         }
     }
@@ -155,5 +156,9 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->UpdateLive();
     if (auto* b = GameObject::As<Behaviour>(raw); b && created_ && activeInScene()) b->OnCreate();
 }
+
+ObjectRef::ObjectRef(GameObject* o) : world_(o ? &o->world() : nullptr), id_(o && !o->destroyed() ? o->id() : 0) {}
+
+GameObject* ObjectRef::get() const { return world_ ? world_->ObjectById(id_) : nullptr; }
 
 }  // namespace bw

@@ -29,6 +29,7 @@
 namespace bw {
 
 class Engine;
+class World;
 class GameObject;
 class FieldBinder;
 class DumpWriter;
@@ -73,6 +74,8 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
     Engine& engine() const;
+    // The engine's services below the engine (core/world.h).
+    World& world() const;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
@@ -109,6 +112,7 @@ public:
     Vec2 localScale{1, 1};
 
     Engine& engine() const { return *engine_; }
+    World& world() const { return *world_; }
     std::uint64_t id() const { return id_; }
 
     bool activeSelf() const { return activeSelf_; }
@@ -196,9 +200,10 @@ public:
 private:
     friend class Engine;
     friend class SceneBuilder;  // sets what content says before the object is in the scene
-    GameObject(Engine& engine, std::uint64_t id, std::string name);
+    GameObject(Engine& engine, World& world, std::uint64_t id, std::string name);
 
     Engine* engine_;
+    World* world_;  // the same engine, as core knows it
     std::uint64_t id_;
     bool activeSelf_ = true;
     bool survivesLoad_ = false;
@@ -228,7 +233,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
 
 private:
-    Engine* engine_ = nullptr;
+    World* world_ = nullptr;
     std::uint64_t id_ = 0;
 };
 

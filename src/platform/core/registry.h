@@ -18,6 +18,8 @@ public:
     static Registry& Global();
 
     bool Add(const std::string& name, Factory factory, bool isBehaviour);
+    // One of the engine's own components (listed by builtIn()).
+    bool AddBuiltIn(const std::string& name, Factory factory);
     // nullptr when no class has that name.
     std::unique_ptr<Component> Create(const std::string& name) const;
     bool Has(const std::string& name) const { return factories_.count(name) != 0; }
@@ -32,7 +34,7 @@ public:
     const std::vector<Setup>& setups() const { return setups_; }
 
 private:
-    Registry();
+    Registry();  // empty: the engine adds its own components (components.h)
     std::map<std::string, Factory> factories_;
     std::vector<Setup> setups_;
     std::vector<std::string> builtIn_;

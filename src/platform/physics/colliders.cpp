@@ -27,17 +27,17 @@ int Collider::dumpRank() const { return dump_rank::kCollider; }
 
 Collider::~Collider() = default;
 
-void Collider::OnAttached() { WorldPhysics(engine()).AddCollider(*this); }
+void Collider::OnAttached() { world().physics().AddCollider(*this); }
 
-void Collider::OnLiveChanged(bool live) { WorldPhysics(engine()).SetColliderLive(*this, live); }
+void Collider::OnLiveChanged(bool live) { world().physics().SetColliderLive(*this, live); }
 
 void Collider::Rebuild() {
     if (!IsLive()) return;
-    WorldPhysics(engine()).SetColliderLive(*this, false);
-    WorldPhysics(engine()).SetColliderLive(*this, true);
+    world().physics().SetColliderLive(*this, false);
+    world().physics().SetColliderLive(*this, true);
 }
 
-void Collider::OnRemoved() { WorldPhysics(engine()).RemoveCollider(*this); }
+void Collider::OnRemoved() { world().physics().RemoveCollider(*this); }
 
 void Collider::CheckContent(ContentCheck& c) const {
     // Sizes count in the world, with the scale of the object and its parents in this file.

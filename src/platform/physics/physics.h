@@ -18,7 +18,6 @@
 
 namespace bw {
 
-class Engine;
 class Collider;
 class RigidBody;
 class WheelJoint;
@@ -32,7 +31,7 @@ struct Contact {
 
 class Physics {
 public:
-    explicit Physics(Engine& engine);
+    Physics();
     ~Physics();
 
     Vec2 gravity{0, -9.81f};
@@ -41,7 +40,8 @@ public:
     double lastStepSeconds = 0;
 
     // The collider that contains `point`: the topmost in drawing order when
-    // several do (drawing order, then nearer depth, then later in the scene).
+    // several do (drawing order as the world says, World::DrawOrder, then
+    // nearer depth, then later in the scene).
     Collider* OverlapPoint(Vec2 point) const;
     // Every collider that contains `point`, topmost first.
     std::vector<Collider*> OverlapPointAll(Vec2 point) const;

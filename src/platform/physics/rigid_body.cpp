@@ -26,12 +26,12 @@ int RigidBody::dumpRank() const { return dump_rank::kBody; }
 
 void RigidBody::SetType(BodyType t) {
     type = t;
-    WorldPhysics(engine()).RebuildBody(gameObject());
+    world().physics().RebuildBody(gameObject());
 }
 
 void RigidBody::SetConstraints(Constraints c) {
     constraints = c;
-    WorldPhysics(engine()).RebuildBody(gameObject());
+    world().physics().RebuildBody(gameObject());
 }
 
 bool RigidBody::SetConstraints(const std::string& names) {
@@ -41,15 +41,15 @@ bool RigidBody::SetConstraints(const std::string& names) {
     return true;
 }
 
-Vec2 RigidBody::velocity() const { return WorldPhysics(engine()).Velocity(gameObject()); }
+Vec2 RigidBody::velocity() const { return world().physics().Velocity(gameObject()); }
 
-void RigidBody::SetVelocity(Vec2 v) { WorldPhysics(engine()).SetVelocity(gameObject(), v); }
+void RigidBody::SetVelocity(Vec2 v) { world().physics().SetVelocity(gameObject(), v); }
 
-void RigidBody::OnAttached() { WorldPhysics(engine()).RebuildBody(gameObject()); }
+void RigidBody::OnAttached() { world().physics().RebuildBody(gameObject()); }
 
-void RigidBody::OnLiveChanged(bool) { WorldPhysics(engine()).RebuildBody(gameObject()); }
+void RigidBody::OnLiveChanged(bool) { world().physics().RebuildBody(gameObject()); }
 
-void RigidBody::OnRemoved() { WorldPhysics(engine()).RebuildBody(gameObject()); }
+void RigidBody::OnRemoved() { world().physics().RebuildBody(gameObject()); }
 
 bool operator==(Constraints c, const std::string& names) {
     Constraints named = Constraints::None;

@@ -20,19 +20,19 @@ WheelJoint::~WheelJoint() = default;
 
 void WheelJoint::SetMotorEnabled(bool on) {
     useMotor = on;
-    WorldPhysics(engine()).UpdateJoint(*this);
+    world().physics().UpdateJoint(*this);
 }
 
 void WheelJoint::SetMotorSpeed(float degreesPerSecond) {
     motorSpeed = degreesPerSecond;
-    WorldPhysics(engine()).UpdateJoint(*this);
+    world().physics().UpdateJoint(*this);
 }
 
 void WheelJoint::OnLiveChanged(bool live) {
-    if (live) WorldPhysics(engine()).AddJoint(*this);
-    else WorldPhysics(engine()).RemoveJoint(*this);
+    if (live) world().physics().AddJoint(*this);
+    else world().physics().RemoveJoint(*this);
 }
 
-void WheelJoint::OnRemoved() { WorldPhysics(engine()).RemoveJoint(*this); }
+void WheelJoint::OnRemoved() { world().physics().RemoveJoint(*this); }
 
 }  // namespace bw

@@ -116,7 +116,7 @@ void Load(Animator& a, AnimatorState& s) {
     s.loaded = true;
     if (a.controller.empty()) return;
     std::string file = "animations/" + a.controller + ".json";
-    Assets& assets = WorldAssets(a.engine());
+    Assets& assets = a.world().assets();
     auto read = animation::ReadShared(assets, file);
     if (read->missing)
         diag::Errorf("%s/%s: no such file", assets.contentDir().c_str(), file.c_str());
@@ -181,7 +181,7 @@ void Animator::SetTrigger(const std::string& name) {
 void Animator::Advance(float) {
     AnimatorState& s = *state;
     if (!s.controller || !s.def) return;
-    double now = WorldTime(engine()).time;
+    double now = world().time().time;
     if (!TakeTrigger(s, now)) {
         s.time = static_cast<float>(now - s.entered);
         // A finished clip hands over to its next state (a few hops at most per frame).
@@ -201,7 +201,7 @@ void Animator::OnLiveChanged(bool live) {
     if (!live) return;
     if (!s.loaded) Load(*this, s);
     if (!s.controller) return;
-    Enter(s, s.controller->defaultState, WorldTime(engine()).time);
+    Enter(s, s.controller->defaultState, world().time().time);
     Apply(*this, s);  // the first frame already shows the start pose
 }
 
@@ -221,7 +221,7 @@ int Animator::dumpRank() const { return dump_rank::kAnimator; }
 
 void Animator::CheckContent(ContentCheck& c) const {
     if (controller.empty()) return;
-    Assets& assets = WorldAssets(c.engine);
+    Assets& assets = c.world.assets();
     if (!assets.Exists("animations/" + controller + ".json")) {
         c.Fail("Animator.controller: no animation file animations/" + controller + ".json");
         return;

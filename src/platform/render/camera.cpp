@@ -14,29 +14,29 @@ void Camera::Fields(FieldBinder& f) {
 }
 
 float Camera::ViewHalfHeight() const {
-    const Engine& e = engine();
-    float aspect = static_cast<float>(WorldScreenWidth(e)) / static_cast<float>(WorldScreenHeight(e));
+    const World& e = gameObject().world();
+    float aspect = static_cast<float>(e.screenWidth()) / static_cast<float>(e.screenHeight());
     // Narrower than the design: grow the view until the design width fits.
     return aspect < kDesignAspect ? halfHeight * kDesignAspect / aspect : halfHeight;
 }
 
 float Camera::PixelsPerUnit() const {
-    return static_cast<float>(WorldScreenHeight(engine())) / (2 * ViewHalfHeight());
+    return static_cast<float>(world().screenHeight()) / (2 * ViewHalfHeight());
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
-    const Engine& e = engine();
+    const World& e = gameObject().world();
     float ppu = PixelsPerUnit();
     Vec3 c = gameObject().position();
-    return {c.x + (screen.x - WorldScreenWidth(e) * 0.5f) / ppu, c.y - (screen.y - WorldScreenHeight(e) * 0.5f) / ppu,
+    return {c.x + (screen.x - e.screenWidth() * 0.5f) / ppu, c.y - (screen.y - e.screenHeight() * 0.5f) / ppu,
             c.z + screen.z};
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-    const Engine& e = engine();
+    const World& e = gameObject().world();
     float ppu = PixelsPerUnit();
     Vec3 c = gameObject().position();
-    return {WorldScreenWidth(e) * 0.5f + (world.x - c.x) * ppu, WorldScreenHeight(e) * 0.5f - (world.y - c.y) * ppu,
+    return {e.screenWidth() * 0.5f + (world.x - c.x) * ppu, e.screenHeight() * 0.5f - (world.y - c.y) * ppu,
             world.z - c.z};
 }
 

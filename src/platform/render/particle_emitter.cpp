@@ -58,7 +58,7 @@ void Spawn(ParticleEmitter& e, ParticleState& s, float slot) {
     p.life = std::max(0.001f, lifetime * (1 - std::clamp(e.lifetimeRandom, 0.0f, 1.0f) * Random01(s)));
     p.rotation = e.rotationRandom * Random01(s);
     p.spin = Random01(s) < 0.5f ? -e.spin : e.spin;
-    p.born = WorldTime(e.engine()).time;
+    p.born = e.world().time().time;
     // An emitter holds a bounded number: the oldest make way for the newborn.
     if (s.particles.size() >= static_cast<size_t>(limits::kMaxLiveParticles)) s.particles.erase(s.particles.begin());
     s.particles.push_back(p);
@@ -86,7 +86,7 @@ ParticleEmitter::~ParticleEmitter() = default;
 void ParticleEmitter::Play() {
     state->emitting = true;
     state->burstDue = true;
-    state->cycleStart = WorldTime(engine()).time;
+    state->cycleStart = world().time().time;
     state->emitted = 0;
 }
 
@@ -100,7 +100,7 @@ const std::vector<Particle>& ParticleEmitter::particles() const { return state->
 
 void ParticleEmitter::Advance(float dt) {
     ParticleState& s = *state;
-    double now = WorldTime(engine()).time;
+    double now = world().time().time;
     // The living move on first; the newborn start where the emitter is now.
     for (Particle& p : s.particles) {
         p.age = static_cast<float>(now - p.born);  // on the game clock, free of rounding drift

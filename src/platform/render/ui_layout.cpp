@@ -31,8 +31,8 @@ ScreenRect UiRect(const UiImage& image, float screenW, float screenH) {
     return {cx - w / 2, cy - h / 2, w, h};
 }
 
-ScreenRect UiRect(const UiImage& image, const Engine& engine) {
-    return UiRect(image, static_cast<float>(WorldScreenWidth(engine)), static_cast<float>(WorldScreenHeight(engine)));
+ScreenRect UiRect(const UiImage& image, const World& world) {
+    return UiRect(image, static_cast<float>(world.screenWidth()), static_cast<float>(world.screenHeight()));
 }
 
 }  // namespace bw

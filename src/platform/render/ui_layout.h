@@ -5,7 +5,7 @@
 
 namespace bw {
 
-class Engine;
+class World;
 class UiImage;
 enum class Anchor;
 
@@ -18,7 +18,7 @@ struct ScreenRect {
 };
 
 ScreenRect UiRect(const UiImage& image, float screenW, float screenH);
-ScreenRect UiRect(const UiImage& image, const Engine& engine);
+ScreenRect UiRect(const UiImage& image, const World& world);
 // Anchor point of an anchor, normalised (0,0 top-left); and of a named one, false if unknown.
 Vec2 AnchorPoint(Anchor anchor);
 bool UiAnchor(const char* name, Vec2& out);

@@ -1,7 +1,5 @@
 // Decoding a clip whole, in the format of the offline mix, with the mixer.
-// Not in a browser, which decodes on its own audio graph (web_audio.cpp).
-#if !defined(__EMSCRIPTEN__)
-
+// Not in a browser (the build leaves it out there), which decodes on its own audio graph (web_audio.cpp).
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -80,5 +78,3 @@ bool sdl::DecodeClip(const std::string& path, std::vector<std::int16_t>& frames,
 }
 
 }  // namespace bw
-
-#endif

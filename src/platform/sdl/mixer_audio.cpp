@@ -1,8 +1,6 @@
 // The channels of the mixer, one for each playing AudioSource; clips are
 // decoded once and kept by file (the whole of it: sdl_audio.cpp).
-// Not in a browser, which plays sound on its own audio graph (web_audio.cpp).
-#if !defined(__EMSCRIPTEN__)
-
+// Not in a browser (the build leaves it out there), which plays sound on its own audio graph (web_audio.cpp).
 #include "platform/sdl/mixer_audio.h"
 
 #include <SDL.h>
@@ -291,5 +289,3 @@ private:
 std::unique_ptr<AudioBackend> MakeMixerAudio() { return std::make_unique<MixerAudio>(); }
 
 }  // namespace bw::mixer
-
-#endif

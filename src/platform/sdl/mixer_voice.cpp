@@ -1,6 +1,4 @@
-// Not in a browser, which plays sound on its own audio graph (web_audio.cpp).
-#if !defined(__EMSCRIPTEN__)
-
+// Not in a browser (the build leaves it out there), which plays sound on its own audio graph (web_audio.cpp).
 #include "platform/sdl/mixer_voice.h"
 
 #include <cstdint>
@@ -29,5 +27,3 @@ void MasterEffect(void* udata, Uint8* stream, int len) {
 }
 
 }  // namespace bw::mixer
-
-#endif

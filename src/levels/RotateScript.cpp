@@ -1,4 +1,4 @@
-#include "behaviours/RotateScript.h"
+#include "levels/RotateScript.h"
 
 #include "levels/Scene1Script.h"
 #include "platform/components.h"
