@@ -117,9 +117,8 @@
       if (!s) return null;
       var r = JSON.parse(s);
       if (!r.found) return null;
-      var st = api.state();
       var b = canvas.getBoundingClientRect();
-      var sx = b.width / st.screen[0], sy = b.height / st.screen[1];
+      var sx = b.width / r.sw, sy = b.height / r.sh;
       return { x: b.left + r.x * sx, y: b.top + r.y * sy, w: r.w * sx, h: r.h * sy };
     },
     // The session so far as an automation script (the game replays it headless).
@@ -144,8 +143,9 @@
 
   // The loading screen goes once the game has run its first frame.
   function watchFirstFrame() {
-    var s = api.state();
-    if (s.ready && s.frame >= 1) {
+    // (The frame alone: the whole state each frame would cost a slow phone's start.)
+    var frame = Module.calledRun && typeof Module.ccall === 'function' ? Module.ccall('bw_web_frame', 'number', [], []) : -1;
+    if (frame >= 1) {
       started = true;
       api.firstFrameMs = performance.now();
       loading.classList.add('done');
@@ -298,6 +298,23 @@
       if (Module.calledRun) window.dispatchEvent(new Event('resize'));
     }).observe(canvas);
   }
+
+  // ---- the canvas's WebGL context, made in a task of its own ------------------
+  // Making it takes a slow phone a tenth of a second, which the game's first
+  // frame would add to its own work in one long task. Made here, once the
+  // loading screen is painted and while the game's code downloads, with the
+  // attributes the game asks for (2D: no depth, stencil, alpha or
+  // antialiasing), the game's own request gets this context back at once.
+  function makeContext() {
+    if (Module.calledRun) return;  // the game has made its own
+    try {
+      canvas.getContext('webgl', {
+        alpha: false, depth: false, stencil: false, antialias: false,
+        premultipliedAlpha: true, preserveDrawingBuffer: false
+      });
+    } catch (err) { /* the game asks again, and says so if it fails */ }
+  }
+  requestAnimationFrame(function () { setTimeout(makeContext, 0); });
 
   // ---- "Report a problem": the session's recording as a file ----------------
   function saveRecording() {
