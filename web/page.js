@@ -299,23 +299,6 @@
     }).observe(canvas);
   }
 
-  // ---- the canvas's WebGL context, made in a task of its own ------------------
-  // Making it takes a slow phone a tenth of a second, which the game's first
-  // frame would add to its own work in one long task. Made here, once the
-  // loading screen is painted and while the game's code downloads, with the
-  // attributes the game asks for (2D: no depth, stencil, alpha or
-  // antialiasing), the game's own request gets this context back at once.
-  function makeContext() {
-    if (Module.calledRun) return;  // the game has made its own
-    try {
-      canvas.getContext('webgl', {
-        alpha: false, depth: false, stencil: false, antialias: false,
-        premultipliedAlpha: true, preserveDrawingBuffer: false
-      });
-    } catch (err) { /* the game asks again, and says so if it fails */ }
-  }
-  requestAnimationFrame(function () { setTimeout(makeContext, 0); });
-
   // ---- "Report a problem": the session's recording as a file ----------------
   function saveRecording() {
     var text = api.recording();

@@ -410,7 +410,8 @@ void SceneRenderer::Ahead(bool wait, double budgetMs, bool readPlans) {
     constexpr long kSettleFrames = 30;
     if (!wait && readPlans && frame_ > 1 && frame_ - enteredAt_ > kSettleFrames && plan_->ReadAhead(*engine_, scene_))
         return;
-    if (!notYet_.empty() && (wait || frame_ % 30 == 0)) AskForArrived();  // the rest of a browser's content arriving
+    // The rest of a browser's content arriving: looked for each frame while a scene change waits.
+    if (!notYet_.empty() && (wait || frame_ % 30 == 0 || (engine_ && engine_->WaitingScene() >= 0))) AskForArrived();
     if (browser_ && !wait) {
         std::vector<BrowserPictures::Finished> done;
         browser_->Work(budgetMs, done);
@@ -485,8 +486,9 @@ bool SceneRenderer::FirstSceneReady(Engine& engine) {
     if (!ahead_) return true;
     engine_ = &engine;
     if (engine.CurrentSceneIndex() != scene_) EnterScene(engine, engine.CurrentSceneIndex());
-    // Nothing moves yet (the page shows its loading screen): most of the frame may go to it.
-    Ahead(false, 40, false);
+    // Nothing moves yet (the page shows its loading screen): much of the frame
+    // may go to it, but not so much that a slow phone's page stops taking input.
+    Ahead(false, 20, false);
     return ReadyFor(engine, scene_);
 }
 
@@ -506,7 +508,7 @@ void SceneRenderer::Draw(Engine& engine) {
     // Before any drawing is queued, so a texture made here never meets a half-sent frame.
     // A scene change held for its pictures gets more of the frame.
     engine_ = &engine;
-    if (ahead_) Ahead(false, engine.WaitingScene() >= 0 && engine.WaitingScene() == holding_ ? 12 : 4);
+    if (ahead_) Ahead(false, engine.WaitingScene() >= 0 && engine.WaitingScene() == holding_ ? 24 : 4);
     const float screenW = static_cast<float>(engine.screenWidth());
     const float screenH = static_cast<float>(engine.screenHeight());
     Camera* camera = engine.mainCamera();
