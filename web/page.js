@@ -74,7 +74,10 @@
       return data;
     },
     arguments: args,
-    noInitialRun: false,
+    // The game's main starts in a task of its own, after the runtime's start
+    // (its constructors, the first content package put in place): on a slow
+    // phone each is a long step, and the page takes input between them.
+    noInitialRun: true,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     // file_packager and the runtime report progress as "Downloading data... (done/total)".
@@ -84,7 +87,11 @@
       if (m && Number(m[2]) > 0) setProgress(Number(m[1]) / Number(m[2]), 'Loading\u2026');
       else if (text) note.textContent = text.replace(/\.\.\.$/, '\u2026');
     },
-    onRuntimeInitialized: function () { api.runtimeMs = performance.now(); fetchRest(); },
+    onRuntimeInitialized: function () {
+      api.runtimeMs = performance.now();
+      fetchRest();
+      setTimeout(function () { Module.callMain(args); }, 0);
+    },
     onAbort: function () { fail('Something went wrong. Reload the page to try again.'); },
     totalDependencies: 0,
     monitorRunDependencies: function (left) {
