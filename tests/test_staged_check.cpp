@@ -144,5 +144,37 @@ TEST(StagedCheck, ABrokenOpeningSceneIsReportedAtTheStart) {
     EXPECT_TRUE(later.empty());
 }
 
+// The browser's start: the game's own engine checks only the build list; the
+// opening scene is checked by the start's own build of it, with the same lines.
+TEST(StagedCheck, TheGamesOwnEngineChecksTheOpeningSceneAsTheStartBuildsIt) {
+    const char* broken = R"({"objects": [{"name": "A", "components": [{"type": "Wobbler"}]}]})";
+    for (const char* level : {kSoundLevel, broken}) {
+        SCOPED_TRACE(level);
+        StagedTree tree(level, kSoundPiece);
+        const std::vector<std::string> whole = CheckContentTree(tree.dir());
+        EngineConfig config;
+        config.contentDir = tree.dir();
+        Engine engine(std::move(config));
+        std::vector<std::string> later;
+        EXPECT_TRUE(CheckContentAsPlayed(engine, later).empty());
+        EXPECT_EQ(later, (std::vector<std::string>{"scenes/menu.json", "scenes/level.json", "templates/Piece.json"}));
+        std::vector<std::string> told;
+        engine.loader().CheckWhenBuilt(later, [&](const std::vector<ContentError>& errors) { told = Lines(errors); });
+        std::string error;
+        EXPECT_EQ(StartGame(engine, 1, error), whole.empty()) << error;
+        EXPECT_EQ(told, whole);
+        EXPECT_EQ(engine.Find("A"), nullptr) << "a broken scene does not come to life";
+        EXPECT_EQ(engine.Find("Crate") != nullptr, whole.empty());
+    }
+    // A build list that names no scene stops the start.
+    StagedTree tree(kSoundLevel, kSoundPiece);
+    std::ofstream(fs::path(tree.dir()) / "build.json") << R"({"scenes": []})";
+    EngineConfig config;
+    config.contentDir = tree.dir();
+    Engine engine(std::move(config));
+    std::vector<std::string> later;
+    EXPECT_EQ(CheckContentAsPlayed(engine, later), CheckContentTree(tree.dir()));
+}
+
 }  // namespace
 }  // namespace bw::test

@@ -74,7 +74,10 @@
       return data;
     },
     arguments: args,
-    noInitialRun: false,
+    // The game's main starts in a task of its own, after the runtime's start
+    // (its constructors, the first content package put in place): on a slow
+    // phone each is a long step, and the page takes input between them.
+    noInitialRun: true,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     // file_packager and the runtime report progress as "Downloading data... (done/total)".
@@ -84,7 +87,11 @@
       if (m && Number(m[2]) > 0) setProgress(Number(m[1]) / Number(m[2]), 'Loading\u2026');
       else if (text) note.textContent = text.replace(/\.\.\.$/, '\u2026');
     },
-    onRuntimeInitialized: function () { api.runtimeMs = performance.now(); fetchRest(); },
+    onRuntimeInitialized: function () {
+      api.runtimeMs = performance.now();
+      fetchRest();
+      setTimeout(function () { Module.callMain(args); }, 0);
+    },
     onAbort: function () { fail('Something went wrong. Reload the page to try again.'); },
     totalDependencies: 0,
     monitorRunDependencies: function (left) {
@@ -117,9 +124,8 @@
       if (!s) return null;
       var r = JSON.parse(s);
       if (!r.found) return null;
-      var st = api.state();
       var b = canvas.getBoundingClientRect();
-      var sx = b.width / st.screen[0], sy = b.height / st.screen[1];
+      var sx = b.width / r.sw, sy = b.height / r.sh;
       return { x: b.left + r.x * sx, y: b.top + r.y * sy, w: r.w * sx, h: r.h * sy };
     },
     // The session so far as an automation script (the game replays it headless).
@@ -144,8 +150,9 @@
 
   // The loading screen goes once the game has run its first frame.
   function watchFirstFrame() {
-    var s = api.state();
-    if (s.ready && s.frame >= 1) {
+    // (The frame alone: the whole state each frame would cost a slow phone's start.)
+    var frame = Module.calledRun && typeof Module.ccall === 'function' ? Module.ccall('bw_web_frame', 'number', [], []) : -1;
+    if (frame >= 1) {
       started = true;
       api.firstFrameMs = performance.now();
       loading.classList.add('done');

@@ -74,15 +74,21 @@ EMSCRIPTEN_KEEPALIVE const char* bw_web_state() {
     return Reply(out);
 }
 
+// The game's frame count (-1 before the game runs): what the page watches each
+// frame until the first one, far cheaper than the whole state.
+EMSCRIPTEN_KEEPALIVE int bw_web_frame() { return gEngine ? static_cast<int>(gEngine->time().frame) : -1; }
+
 // Where the active UI image of the object `name` is on the game's screen, in
-// the game's pixels from the top-left corner: {"found", "x", "y", "w", "h"}.
+// the game's pixels from the top-left corner: {"found", "x", "y", "w", "h"}, with
+// the game's screen ("sw", "sh") to scale them by.
 EMSCRIPTEN_KEEPALIVE const char* bw_web_ui_rect(const char* name) {
     if (!gEngine || !name) return Reply({{"found", false}});
     bw::GameObject* object = gEngine->Find(name);
     bw::UiImage* image = object ? object->Get<bw::UiImage>() : nullptr;
     if (!image) return Reply({{"found", false}});
     bw::ScreenRect r = bw::UiRect(*image, *gEngine);
-    return Reply({{"found", true}, {"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}});
+    return Reply({{"found", true}, {"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h},
+                  {"sw", gEngine->screenWidth()}, {"sh", gEngine->screenHeight()}});
 }
 
 // The session so far as an automation script that --headless --script replays.

@@ -26,7 +26,13 @@
 #include "platform/physics/physics.h"
 #include "platform/sdl/window.h"
 #if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+
 #include "platform/sdl/browser_pictures.h"
+// The start's steps on the page's timeline (performance marks "bw:STEP"), where a trace shows them.
+#define BW_WEB_MARK(step) EM_ASM({ if (self.performance && performance.mark) performance.mark("bw:" + UTF8ToString($0)); }, step)
+#else
+#define BW_WEB_MARK(step) ((void)0)
 #endif
 
 #ifndef BALLWORKS_CONTENT_DIR
@@ -100,6 +106,14 @@ std::vector<std::string> CheckContentStart(const std::string& dir, const std::st
         if (std::find(now.begin(), now.end(), f) != now.end()) scratch.loader().CheckFile(f, errors);
         else later.push_back(f);
     }
+    for (auto& e : Once(std::move(errors))) lines.push_back(e.Text());
+    return lines;
+}
+
+std::vector<std::string> CheckContentAsPlayed(Engine& engine, std::vector<std::string>& later) {
+    std::vector<ContentError> errors;
+    later = engine.loader().CheckFiles(errors);
+    std::vector<std::string> lines;
     for (auto& e : Once(std::move(errors))) lines.push_back(e.Text());
     return lines;
 }
@@ -273,6 +287,7 @@ int RunApp(const Options& given) {
             return 2;
         }
     }
+    BW_WEB_MARK("main");
     if (!options.headless && !options.check) PreloadMedia();
 #if defined(__EMSCRIPTEN__)
     // The main menu's pictures are decoded by the browser while the game starts.
@@ -285,20 +300,26 @@ int RunApp(const Options& given) {
 #else
     constexpr bool kCheckAsPlayed = false;
 #endif
+    BW_WEB_MARK("pictures");
+    // There the game's own engine checks the build list as it starts, and each
+    // scene and template as it is built: no second engine builds the menu twice.
+    const bool checkAsPlayed = kCheckAsPlayed && !options.check;
     std::vector<std::string> checkLater;
-    auto problems = kCheckAsPlayed && !options.check
-                        ? CheckContentStart(options.content, options.scene.value_or("0"), checkLater)
-                        : CheckContentTree(options.content);
-    if (options.check || !problems.empty()) {
+    auto found = [&options](const std::vector<std::string>& problems) {
         for (auto& p : problems) diag::Error(p);
-        if (!problems.empty()) {
-            if (!options.check) diag::Error("ballworks: the content has problems; the game will not start");
-            return 2;
+        if (!options.check) diag::Error("ballworks: the content has problems; the game will not start");
+        return 2;
+    };
+    if (!checkAsPlayed) {
+        auto problems = CheckContentTree(options.content);
+        if (!problems.empty()) return found(problems);
+        if (options.check) {
+            std::printf("content OK: %s\n", options.content.c_str());
+            return 0;
         }
-        std::printf("content OK: %s\n", options.content.c_str());
-        return 0;
     }
 
+    BW_WEB_MARK("checked");
     // A run that records writes its recording when stopped from outside, too.
     if (options.record) CatchStopSignals();
 
@@ -314,10 +335,16 @@ int RunApp(const Options& given) {
         }
         if (!options.noAudio) config.audio = CreateMixerAudio(false);  // opens while the window does
     }
+    BW_WEB_MARK("display");
     Engine engine(std::move(config));
+    BW_WEB_MARK("engine");
     // --colour is the ball colour the game starts with in every mode (a script's
     // screenshots in any colour); the ball choice changes it as ever.
     GlobalValue::ChooseColour(options.colour);
+    if (checkAsPlayed) {
+        auto problems = CheckContentAsPlayed(engine, checkLater);
+        if (!problems.empty()) return found(problems);
+    }
     if (!checkLater.empty())
         engine.loader().CheckWhenBuilt(std::move(checkLater), [](const std::vector<ContentError>& errors) {
             // Nothing of it has come to life.
@@ -337,11 +364,13 @@ int RunApp(const Options& given) {
     engine.SetAdClient(CreateLocalAdClient(engine.assets(), ads));
 
     std::string error;
+    BW_WEB_MARK("ads");
     if (!StartGame(engine, options.scene.value_or("0"), error)) {
         diag::Error("ballworks: " + error);
         return 2;
     }
 
+    BW_WEB_MARK("scene");
     // F5 and --watch: the scene playing rebuilt from its files.
     if (options.overlay) engine.SetInspector(true);
     LiveContent live(engine, options.content, SourceContentFor(options.content));

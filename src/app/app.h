@@ -21,6 +21,11 @@ std::vector<std::string> CheckContentTree(const std::string& dir);
 // play (ContentLoader::CheckWhenBuilt).
 std::vector<std::string> CheckContentStart(const std::string& dir, const std::string& scene,
                                            std::vector<std::string>& later);
+// The least of it, on the game's own engine before its first scene: the build
+// list and what names the files still on their way, lines as above; every
+// scene and template is put in `later`, to be checked as it is built (the
+// first scene by the start itself).
+std::vector<std::string> CheckContentAsPlayed(Engine& engine, std::vector<std::string>& later);
 int RunApp(const Options& options);
 // Starts the game as a player arriving at scene `index` (0 unless given).
 bool StartGame(Engine& engine, int index, std::string& error);

@@ -71,7 +71,7 @@ void SceneRenderer::Draw(Engine& engine) {
     // Before any drawing is queued, so a texture made here never meets a half-sent frame.
     // A scene change held for its pictures gets more of the frame.
     engine_ = &engine;
-    if (ahead_) Ahead(false, engine.WaitingScene() >= 0 && engine.WaitingScene() == holding_ ? 12 : 4);
+    if (ahead_) Ahead(false, engine.WaitingScene() >= 0 && engine.WaitingScene() == holding_ ? 24 : 4);
     const float screenW = static_cast<float>(engine.screenWidth());
     const float screenH = static_cast<float>(engine.screenHeight());
     Camera* camera = engine.mainCamera();

@@ -154,7 +154,8 @@ void SceneRenderer::Ahead(bool wait, double budgetMs, bool readPlans) {
     constexpr long kSettleFrames = 30;
     if (!wait && readPlans && frame_ > 1 && frame_ - enteredAt_ > kSettleFrames && plan_->ReadAhead(*engine_, scene_))
         return;
-    if (!notYet_.empty() && (wait || frame_ % 30 == 0)) AskForArrived();  // the rest of a browser's content arriving
+    // The rest of a browser's content arriving: looked for each frame while a scene change waits.
+    if (!notYet_.empty() && (wait || frame_ % 30 == 0 || (engine_ && engine_->WaitingScene() >= 0))) AskForArrived();
     if (browser_ && !wait) {
         std::vector<BrowserPictures::Finished> done;
         browser_->Work(budgetMs, done);
@@ -229,8 +230,9 @@ bool SceneRenderer::FirstSceneReady(Engine& engine) {
     if (!ahead_) return true;
     engine_ = &engine;
     if (engine.CurrentSceneIndex() != scene_) EnterScene(engine, engine.CurrentSceneIndex());
-    // Nothing moves yet (the page shows its loading screen): most of the frame may go to it.
-    Ahead(false, 40, false);
+    // Nothing moves yet (the page shows its loading screen): much of the frame
+    // may go to it, but not so much that a slow phone's page stops taking input.
+    Ahead(false, 20, false);
     return ReadyFor(engine, scene_);
 }
 
