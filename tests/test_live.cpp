@@ -262,6 +262,21 @@ PY
 
 bool HavePython() { return std::system("python3 -c pass > /dev/null 2>&1") == 0; }
 
+// Plays frames while a content step runs as a child process, until `done` or
+// 20 s of wall time (the child's, not the game's); what it took. `building` is
+// set when the watcher said a step was running in any of those frames.
+template <class Done>
+std::chrono::milliseconds PlayWhileBuilding(Engine& engine, LiveContent& live, Done done, bool* building = nullptr) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+        live.Poll();
+        if (building) *building = *building || live.building();
+        engine.Frame(kDt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the wall time the child takes
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
 TEST(LiveContent, ASavedPictureSourceIsBuiltByTheContentStepAndTheSceneReloadedWithIt) {
     if (!HavePython()) GTEST_SKIP() << "python3 is not installed: the art step cannot run";
     ArtTree tree("good");
@@ -280,16 +295,9 @@ TEST(LiveContent, ASavedPictureSourceIsBuiltByTheContentStepAndTheSceneReloadedW
 
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a save after the stamp, as an editor's is
     tree.Draw("40 24");
-    // The step runs as a child process while frames go on; bounded at 20 s of wall time.
-    const auto start = std::chrono::steady_clock::now();
+    // The step runs as a child process while frames go on.
     bool sawBuilding = false;
-    while (engine.SceneLoads() == loads && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
-        live.Poll();
-        sawBuilding = sawBuilding || live.building();
-        engine.Frame(kDt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the wall time the child takes
-    }
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto took = PlayWhileBuilding(engine, live, [&] { return engine.SceneLoads() != loads; }, &sawBuilding);
     std::printf("LIVE picture save-to-reload %lld ms\n", static_cast<long long>(took.count()));
     EXPECT_TRUE(sawBuilding) << "the game played on while the step ran";
     ASSERT_EQ(engine.SceneLoads(), loads + 1) << (engine.contentProblems.empty() ? "" : engine.contentProblems[0]);
@@ -314,12 +322,7 @@ TEST(LiveContent, AFailedPictureBuildNamesTheSavedFileAndTheLastGoodScenePlaysOn
     const long loads = engine.SceneLoads();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     tree.Draw("broken");
-    const auto start = std::chrono::steady_clock::now();
-    while (engine.contentProblems.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
-        live.Poll();
-        engine.Frame(kDt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    PlayWhileBuilding(engine, live, [&] { return !engine.contentProblems.empty(); });
     ASSERT_EQ(engine.contentProblems.size(), 1u) << "one message";
     const std::string& message = engine.contentProblems[0];
     EXPECT_NE(message.find("tools/art/red.txt"), std::string::npos) << message;
@@ -360,13 +363,7 @@ TEST(LiveContent, ASavedSoundSourceRunsTheSoundStepAndBothTogetherTheWholeStep) 
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         tree.Sound(c.samples);
         if (c.picture) tree.Draw(c.picture);
-        const auto start = std::chrono::steady_clock::now();
-        while (engine.SceneLoads() == loads && engine.contentProblems.empty() &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
-            live->Poll();
-            engine.Frame(kDt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        PlayWhileBuilding(engine, *live, [&] { return engine.SceneLoads() != loads || !engine.contentProblems.empty(); });
         ASSERT_EQ(engine.SceneLoads(), loads + 1) << c.what << ": "
                                                   << (engine.contentProblems.empty() ? "" : engine.contentProblems[0]);
         EXPECT_FLOAT_EQ(beep->length, c.length) << c.what;

@@ -104,12 +104,6 @@ bool ParseNumbers(LineReader& in, size_t need, size_t optional, std::vector<doub
 }
 
 
-std::string ShowNumber(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
 // The words of a line: blanks separate them, "double quotes" hold a name with spaces.
 bool Words(LineReader& in, std::vector<std::string>& out) {
     while (!in.AtEnd()) {
@@ -196,14 +190,14 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
             return ParseNumbers(ls, 1, 0, s.numbers) && s.numbers[0] >= low && s.numbers[0] <= high &&
                    (!whole || s.numbers[0] == std::floor(s.numbers[0]));
         };
-        const std::string anHour = " (decimal, 0 to " + ShowNumber(limits::kMaxScriptSeconds) + " s of game time)";
+        const std::string anHour = " (decimal, 0 to " + diag::Number(limits::kMaxScriptSeconds) + " s of game time)";
         if (cmd == "wait") {
             if (!one(0, limits::kMaxScriptSeconds, false)) return bad("usage: wait SECONDS" + anHour);
             s.op = Op::Wait;
         } else if (cmd == "frames") {
             if (!one(0, static_cast<double>(limits::kMaxScriptFrames), true))
                 return bad("usage: frames COUNT (a whole number, 0 to " +
-                           ShowNumber(static_cast<double>(limits::kMaxScriptFrames)) + ")");
+                           diag::Number(static_cast<double>(limits::kMaxScriptFrames)) + ")");
             s.op = Op::Frames;
             s.frames = static_cast<long>(s.numbers[0]);
         } else if (cmd == "step") {

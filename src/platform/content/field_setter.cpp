@@ -15,7 +15,6 @@ namespace bw {
 using nlohmann::json;
 using content::FiniteNumber;
 using content::ParseColor;
-using content::ShowNumber;
 
 bool FieldsTaken::Has(const std::string& key) const {
     return std::any_of(names.begin(), names.end(), [&key](const char* n) { return key == n; });
@@ -47,8 +46,8 @@ protected:
     bool InRange(const char* name, double v) {
         const FieldSpec& r = spec();
         if (v >= r.low && v <= r.high) return true;
-        errors_.push_back({file_, object_, type_ + "." + name + " must be from " + ShowNumber(r.low) + " to " +
-                                               ShowNumber(r.high) + ", not " + ShowNumber(v)});
+        errors_.push_back({file_, object_, type_ + "." + name + " must be from " + diag::Number(r.low) + " to " +
+                                               diag::Number(r.high) + ", not " + diag::Number(v)});
         return false;
     }
     // Reads numbers into `out`; false (with a message) when one is not a number in range.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/asset_handles.h"
+#include "platform/core/diagnostics.h"
 #include "platform/core/fields.h"
 #include "platform/core/registry.h"
 
@@ -12,15 +13,9 @@ namespace bw {
 
 namespace {
 
-std::string Number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
 std::string Numbers(std::initializer_list<float> values) {
     std::string out = "[";
-    for (float v : values) out += (out.size() > 1 ? ", " : "") + Number(v);
+    for (float v : values) out += (out.size() > 1 ? ", " : "") + diag::Number(v);
     return out + "]";
 }
 
@@ -37,8 +32,8 @@ public:
 
 protected:
     void Bool(const char* n, bool& v) override { Row(n, "true or false", v ? "true" : "false"); }
-    void Int(const char* n, int& v) override { Row(n, "whole number", Number(v)); }
-    void Float(const char* n, float& v) override { Row(n, "number", Number(v)); }
+    void Int(const char* n, int& v) override { Row(n, "whole number", diag::Number(v)); }
+    void Float(const char* n, float& v) override { Row(n, "number", diag::Number(v)); }
     void Text(const char* n, std::string& v) override { Row(n, "text", "\"" + v + "\""); }
     void Vector2(const char* n, Vec2& v) override { Row(n, "[x, y]", Numbers({v.x, v.y})); }
     void Vector3(const char* n, Vec3& v) override { Row(n, "[x, y] or [x, y, z]", Numbers({v.x, v.y, v.z})); }
@@ -62,7 +57,7 @@ private:
 
     void Row(const char* name, const std::string& kind, const std::string& value) {
         const FieldSpec& s = spec();
-        const std::string range = s.HasRange() ? Number(s.low) + " to " + Number(s.high) : "";
+        const std::string range = s.HasRange() ? diag::Number(s.low) + " to " + diag::Number(s.high) : "";
         out_ += "| " + type_ + " | `" + name + "` | " + Cell(kind) + " | " + Cell(value) + " | " + range + " | " +
                 Cell(s.unit) + " | " + (s.required ? "yes" : "") + " |\n";
     }

@@ -19,7 +19,6 @@ using nlohmann::json;
 using content::ParseVec;
 using content::PlainName;
 using content::PlainNumber;
-using content::ShowNumber;
 
 namespace {
 constexpr int kMaxDepth = 40;
@@ -123,7 +122,7 @@ void SceneBuilder::Place(GameObject* o, const json& node, const Site& at) {
     if (auto it = node.find("position"); it != node.end()) {
         if (ParseVec(*it, 2, 3, f) && within(f, 3, limits::kMaxCoordinate)) o->localPosition = {f[0], f[1], f[2]};
         else
-            at.Fail("position must be [x, y] or [x, y, z], each within " + ShowNumber(limits::kMaxCoordinate));
+            at.Fail("position must be [x, y] or [x, y, z], each within " + diag::Number(limits::kMaxCoordinate));
     }
     if (auto it = node.find("rotation"); it != node.end()) {
         if (PlainNumber(*it, f[0])) o->localRotation = f[0];
@@ -134,7 +133,7 @@ void SceneBuilder::Place(GameObject* o, const json& node, const Site& at) {
         if (one) f[1] = f[0];
         if ((one || ParseVec(*it, 2, 2, f)) && within(f, 2, limits::kMaxScale)) o->localScale = {f[0], f[1]};
         else
-            at.Fail("scale must be a number or [sx, sy], each within " + ShowNumber(limits::kMaxScale));
+            at.Fail("scale must be a number or [sx, sy], each within " + diag::Number(limits::kMaxScale));
     }
     if (auto it = node.find("active"); it != node.end()) {
         if (it->is_boolean()) o->activeSelf_ = it->get<bool>();

@@ -9,12 +9,6 @@ namespace bw::content {
 
 using nlohmann::json;
 
-std::string ShowNumber(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
-
 bool FiniteNumber(const json& j, double& out) {
     if (!j.is_number()) return false;
     out = j.get<double>();

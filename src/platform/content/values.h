@@ -11,8 +11,6 @@
 
 namespace bw::content {
 
-// A number for a message: "0.005", "1e+06".
-std::string ShowNumber(double v);
 // A number of content as a double, when it is one and finite.
 bool FiniteNumber(const nlohmann::json& j, double& out);
 // A component of a vector or colour: a finite number within the general limit.

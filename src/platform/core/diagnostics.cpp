@@ -60,6 +60,12 @@ std::string Shown(std::string_view text, size_t limit) {
     return out;
 }
 
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
 std::string FormatV(const char* format, std::va_list args) {
     std::va_list again;
     va_copy(again, args);

@@ -57,4 +57,7 @@ void Infof(const char* format, A... args) { Message(Level::Info, Format(format, 
 // line break in it cannot make a message unreadable.
 std::string Shown(std::string_view text, size_t limit = limits::kMaxShownName);
 
+// A number as a message shows it: as printf's %g writes it (0.5, 1e+06).
+std::string Number(double v);
+
 }  // namespace bw::diag
