@@ -40,13 +40,18 @@ public:
         rig->localPosition = {1, 1, 0};
         rig->localScale = {2, 2};
     }
-    // A 1x1 piece of the given kind at a local place under the rig.
+    // A 1x1 piece of the given kind at a local place under the rig, its second
+    // hand pointing at a marker of its own ("NAME hand") at a world point.
     template <class Kind>
-    Kind* Piece(const std::string& name, Vec3 local) {
+    Kind* Piece(const std::string& name, Vec3 local, Vec2 handAt = {-2, 0}) {
         GameObject* o = engine.CreateObject(name, rig);
         o->localPosition = local;
         o->Add<BoxCollider>();
-        return o->Add<Kind>();
+        GameObject* marker = engine.CreateObject(name + " hand");
+        marker->localPosition = {handAt.x, handAt.y, 0};
+        Kind* piece = o->Add<Kind>();
+        piece->HandAt = marker;
+        return piece;
     }
     void Play(const std::string& script) { test::PlayScript(engine, script); }
     int Count(const std::string& name) const {
@@ -61,20 +66,23 @@ public:
     }
 };
 
-TEST_F(DragTest, EachKindHasItsOwnHandPointAndStartsLockedOrFree) {
+// The kinds differ only in whether they start movable; each one's second hand
+// shows at the world point of the marker it names, wherever that was put.
+TEST_F(DragTest, EachKindStartsLockedOrFreeAndItsSecondHandShowsAtItsMarker) {
     const struct {
         std::function<DragPiece*(DragTest&)> make;
         bool free;
-        Vec2 hand;
     } kinds[] = {
-        {[](DragTest& t) { return t.Piece<BattleDragScript>("p", {0, 0, 0}); }, true, {2, 0.5f}},
-        {[](DragTest& t) { return t.Piece<BoxDragScript>("p", {0, 0, 0}); }, false, {2.7f, 1.5f}},
-        {[](DragTest& t) { return t.Piece<RubberDragScript>("p", {0, 0, 0}); }, false, {-1.41f, 2.29f}},
-        {[](DragTest& t) { return t.Piece<StraydragScript>("p", {0, 0, 0}); }, true, {-2, 0}},
+        {[](DragTest& t) { return t.Piece<BattleDragScript>("p", {0, 0, 0}, {2, 0.5f}); }, true},
+        {[](DragTest& t) { return t.Piece<BoxDragScript>("p", {0, 0, 0}, {2.7f, 1.5f}); }, false},
+        {[](DragTest& t) { return t.Piece<RubberDragScript>("p", {0, 0, 0}, {-1.41f, 2.29f}); }, false},
+        {[](DragTest& t) { return t.Piece<StraydragScript>("p", {0, 0, 0}, {-2, 0}); }, true},
     };
     for (auto& kind : kinds) {
         DragPiece* piece = kind.make(*this);
         SCOPED_TRACE(piece->TypeName());
+        GameObject* marker = piece->HandAt;
+        const Vec3 at = marker->position();
         level::ShowHand(engine, {5, 4});
         Play("frames 1");
         EXPECT_EQ(piece->IsDrag, kind.free);
@@ -83,11 +91,49 @@ TEST_F(DragTest, EachKindHasItsOwnHandPointAndStartsLockedOrFree) {
         EXPECT_FALSE(engine.Find("Hand(Clone)"));
         GameObject* hand2 = engine.Find("Hand2(Clone)");
         ASSERT_TRUE(hand2);
-        EXPECT_EQ(hand2->position(), Vec3(kind.hand.x, kind.hand.y, 0));
+        EXPECT_EQ(hand2->position(), at);
+        // The drop zone moved in the scene, its marker with it: the hand follows.
+        marker->localPosition = at + Vec3(0.45f, -1, 0);
+        level::ShowHand(engine, {5, 4});
+        Play("press 1 1\nrelease\nframes 1");
+        hand2 = engine.Find("Hand2(Clone)");
+        ASSERT_TRUE(hand2);
+        EXPECT_EQ(hand2->position(), at + Vec3(0.45f, -1, 0));
         engine.Destroy(hand2);
         engine.Destroy(&piece->gameObject());
+        engine.Destroy(marker);
         Play("frames 1");
     }
+}
+
+// A marker under a moved, scaled and turned parent: the hand is at its world point.
+TEST_F(DragTest, TheSecondHandShowsAtAMarkersWorldPointUnderItsParent) {
+    auto* tray = Piece<StraydragScript>("tray", {0, 0, 0});  // world (1, 1)
+    GameObject* zone = engine.CreateObject("zone");
+    zone->localPosition = {-2, -0.7f, 0};
+    zone->localScale = {1.4f, 1.4f};
+    zone->localRotation = 90;
+    GameObject* marker = engine.CreateObject("zone hand", zone);
+    marker->localPosition = {0.5f, 0, 0};
+    tray->HandAt = marker;
+    level::ShowHand(engine, {5, 4});
+    Play("frames 1\npress 1 1\nrelease\nframes 1");
+    GameObject* hand2 = engine.Find("Hand2(Clone)");
+    ASSERT_TRUE(hand2);
+    EXPECT_NEAR(hand2->position().x, -2, 1e-5);
+    EXPECT_NEAR(hand2->position().y, 0, 1e-5);
+}
+
+// Content cannot leave HandAt out (the loader refuses it); a piece made in code
+// without one still gives the first hand up on a press and shows no second hand.
+TEST_F(DragTest, APieceWithoutAHandPointClearsTheHintAndShowsNoSecondHand) {
+    auto* tray = Piece<StraydragScript>("tray", {0, 0, 0});  // world (1, 1)
+    tray->HandAt = nullptr;
+    level::ShowHand(engine, {5, 4});
+    Play("frames 1\npress 1 1\nrelease\nframes 1");
+    EXPECT_FALSE(engine.Find("Hand(Clone)"));
+    EXPECT_FALSE(engine.Find("Hand2(Clone)"));
+    EXPECT_TRUE(tray->IsGo);
 }
 
 TEST_F(DragTest, LockedPieceStaysButItsReleaseHoldsItAtHome) {

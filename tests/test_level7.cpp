@@ -89,8 +89,9 @@ TEST(Level7Test, FourBallsInThenTwoSecondsThenTheClosingTap) {
     s.ExpectHand("Hand(Clone)", false);
     s.Frames(1);
     EXPECT_TRUE(s.box->T1);
-    s.ExpectHand("Hand(Clone)", true, Scene7Script::kBoxHand);
-    EXPECT_EQ(s.engine.physics().OverlapPoint(Scene7Script::kBoxHand)->gameObject().name, "box open2")
+    const Vec2 boxHand{2, 0.5f};  // the scene's "Box/box hand"
+    s.ExpectHand("Hand(Clone)", true, boxHand);
+    EXPECT_EQ(s.engine.physics().OverlapPoint(boxHand)->gameObject().name, "box open2")
         << "the second hand points at the box";
     s.Play("wait 3");
     EXPECT_EQ(s.engine.RunningRoutines(s.box), 0) << "and no second pause";

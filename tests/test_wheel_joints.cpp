@@ -299,7 +299,7 @@ std::string PieceScene(const std::string& pieceCollider) {
   {"name": "Crate", "position": [0, -3], "components": [
     {"type": "BoxCollider", "size": [1, 1]}, {"type": "RigidBody"}]},
   {"name": "piece", "position": [-4, -3], "components": [)" +
-           pieceCollider + R"({"type": "StraydragScript"}]}
+           pieceCollider + R"({"type": "StraydragScript", "HandAt": "Crate"}]}
 ]})";
 }
 

@@ -17,6 +17,14 @@ overwritten; NAME is a scene name such as "seesaw" or "level8"):
     tests/test_NAME.cpp                            its test
 
 <Class> is NAME in CamelCase with "Script" after it (seesaw: SeesawScript).
+
+A piece the player drags needs no class: give its object a trigger collider and
+one of the four piece kinds (BattleDragScript or StraydragScript, movable from
+the start; BoxDragScript or RubberDragScript, movable once the script sets
+IsDrag), and name in "HandAt" the marker its second hand points at, an object
+of the scene at the drop zone, e.g. a last child of the cup:
+    {"type": "StraydragScript", "HandAt": "Cup/cup hand"}
+    {"name": "cup hand", "position": [0, 0.6, 0]}
 Rebuild (the build finds the new files by itself), then `build/ballworks --check`
 and `build/ballworks --autoplay --headless`.
 """
@@ -43,6 +51,8 @@ HEADER = """\
 // {title}: a ball waits on a shelf behind a gate; a tap on the gate lets it
 // roll off into the cup, and the ball in the cup finishes the level. Sits on
 // the cup, whose trigger collider takes the ball. (Made by tools/new_level.py.)
+// Hint points come from the scene's objects (the gate's place): a draggable
+// piece added to the scene names its second hand's marker in "HandAt".
 #pragma once
 
 #include "behaviours/LevelScript.h"

@@ -8,7 +8,7 @@ namespace bw {
 class BattleDragScript : public DragPiece {
     BW_BEHAVIOUR(BattleDragScript)
 public:
-    BattleDragScript() : DragPiece({2.0f, 0.5f}, true) {}
+    BattleDragScript() : DragPiece(true) {}
 };
 
 }  // namespace bw

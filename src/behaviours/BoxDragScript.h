@@ -8,7 +8,7 @@ namespace bw {
 class BoxDragScript : public DragPiece {
     BW_BEHAVIOUR(BoxDragScript)
 public:
-    BoxDragScript() : DragPiece({2.7f, 1.5f}, false) {}
+    BoxDragScript() : DragPiece(false) {}
 };
 
 }  // namespace bw

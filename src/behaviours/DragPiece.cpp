@@ -15,6 +15,7 @@ void DragPiece::Fields(FieldBinder& f) {
     f("IsDrag", IsDrag);
     f("IsGo", IsGo);
     f("Tpos", Tpos, Unit("m"));
+    f("HandAt", HandAt, required);
 }
 
 // A press swaps the hint hand for the second hand, so every piece needs it.
@@ -76,7 +77,7 @@ void DragPiece::BeginDrag() {
     IsGo = false;
     if (engine().Find(level::kHandClone)) {
         level::ClearHand(engine());
-        level::ShowHand2(engine(), handPoint_);
+        if (HandAt) level::ShowHand2(engine(), HandAt->position().xy());
     }
     Camera* cam = engine().mainCamera();
     Vec3 at = gameObject().position();

@@ -1,7 +1,10 @@
 // A piece the player drags with the pointer and that glides back home when let
 // go. The level decides what happens when a held piece reaches its target.
-// The four kinds of piece share all of this and differ only in where their
-// second hand points and in whether they may be dragged from the start.
+// The four kinds of piece share all of this and differ only in whether they
+// may be dragged from the start. Where the second hand points while a piece is
+// held is the scene's: `HandAt` names a marker object (no sprite, no collider)
+// at that point, a child of the drop zone where it can be, so that moving the
+// drop zone in the scene moves the hand with it.
 // Every collider of a piece is a trigger (the content check says so): a piece
 // is moved by the player, and it is pressed and reaches its target without
 // ever pushing a body that is in its way.
@@ -22,6 +25,7 @@ public:
     bool IsDrag = false;  // may be dragged now
     bool IsGo = false;    // gliding home (let go); cleared by a press
     Vec3 Tpos;            // home: the local position before the first frame (x and y used)
+    GameObject* HandAt = nullptr;  // the second hand points at its world position while the piece is held
 
     void Fields(FieldBinder& f) override;
     void CheckContent(ContentCheck& c) const override;
@@ -31,14 +35,14 @@ public:
     void OnPointerDrag() override;
     void OnPointerUp() override;
 
-    Vec2 handPoint() const { return handPoint_; }
+    // Where the second hand shows now: HandAt's world point (the origin when unset).
+    Vec2 handPoint() const { return HandAt ? HandAt->position().xy() : Vec2{}; }
     bool enablesItself() const { return enablesItself_; }
 
 protected:
-    DragPiece(Vec2 handPoint, bool enablesItself) : handPoint_(handPoint), enablesItself_(enablesItself) {}
+    explicit DragPiece(bool enablesItself) : enablesItself_(enablesItself) {}
 
 private:
-    Vec2 handPoint_;
     bool enablesItself_;
     bool held_ = false;      // the pointer went down on the piece and is still down
     bool dragging_ = false;  // ...and the drag has begun (at once, or when the piece was unlocked)

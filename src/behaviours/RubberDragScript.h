@@ -8,7 +8,7 @@ namespace bw {
 class RubberDragScript : public DragPiece {
     BW_BEHAVIOUR(RubberDragScript)
 public:
-    RubberDragScript() : DragPiece({-1.41f, 2.29f}, false) {}
+    RubberDragScript() : DragPiece(false) {}
 };
 
 }  // namespace bw

@@ -8,7 +8,7 @@ namespace bw {
 class StraydragScript : public DragPiece {
     BW_BEHAVIOUR(StraydragScript)
 public:
-    StraydragScript() : DragPiece({-2.0f, 0.0f}, true) {}
+    StraydragScript() : DragPiece(true) {}
 };
 
 }  // namespace bw

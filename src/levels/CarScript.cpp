@@ -25,6 +25,7 @@ void CarScript::Fields(FieldBinder& f) {
     f("BB3", BB3);
     f("Next", Next);
     f("cnt", cnt);
+    f("BoxHand", BoxHand, required);
 }
 
 void CarScript::CheckLevel(ContentCheck& c) const {
@@ -97,7 +98,7 @@ void CarScript::OnTriggerBegin(Collider& other) {
     GameObject& o = other.gameObject();
     if (o.name == "Stop") {
         Halt(true);
-        ShowHand(kBoxHand);
+        if (BoxHand) ShowHand(BoxHand->position().xy());
         for (GameObject* box : {B1, B2, B3})
             if (auto* piece = box ? box->Get<BoxDragScript>() : nullptr) piece->IsDrag = true;
         if (AudioSource* sound = Sound()) sound->Stop();

@@ -29,12 +29,12 @@ public:
     GameObject* BB1 = nullptr;  // further objects in the box colour (the load on the truck)
     GameObject* BB2 = nullptr;
     GameObject* BB3 = nullptr;
+    GameObject* BoxHand = nullptr;  // the marker the hand points at when the truck halts (the boxes)
 
     static constexpr int kBoxes = 3;
     static constexpr int kFirstLoad = 2;  // child of the truck shown for the first box aboard
     static constexpr int kExhaust = 5;    // child of the truck that carries the exhaust
     static constexpr float kGoneAfter = 5;  // seconds from the departure to the truck's removal
-    static constexpr Vec2 kBoxHand{-5.0f, -2.5f};
 
     void Fields(FieldBinder& f) override;
     void CheckLevel(ContentCheck& c) const override;

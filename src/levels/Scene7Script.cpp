@@ -33,6 +33,7 @@ void Scene7Script::Fields(FieldBinder& f) {
     f("W", W);
     f("WR", WR);
     f("Cnt", Cnt);
+    f("BoxHand", BoxHand, required);
 }
 
 void Scene7Script::CheckLevel(ContentCheck& c) const {
@@ -96,7 +97,7 @@ void Scene7Script::OnUpdate() {
 
 Routine Scene7Script::IsClose() {
     co_await Wait(kCloseDelay);
-    ShowHand(kBoxHand);
+    if (BoxHand) ShowHand(BoxHand->position().xy());
     T1 = true;
 }
 

@@ -24,13 +24,13 @@ public:
     GameObject* BB2 = nullptr;
     GameObject* BB3 = nullptr;
     GameObject* BB4 = nullptr;
+    GameObject* BoxHand = nullptr;  // the marker the hand points at when the box may be closed
     // The closed box, then the ball, by colour type.
     Sprite RMain, GMain, WMain, WRMain;
     Sprite R, G, W, WR;
 
     static constexpr int kPieces = 4;
     static constexpr Vec2 kPiecesHand{-4.5f, 0.5f};
-    static constexpr Vec2 kBoxHand{2.0f, 0.5f};
     static constexpr float kCloseDelay = 2;  // seconds from the fourth ball to the closing hint
 
     void Fields(FieldBinder& f) override;
