@@ -103,11 +103,13 @@ bool CircleCollider::BuildableAt(Vec2 s) const { return FitsShapeSize(radius * s
 void PolygonCollider::Fields(FieldBinder& f) {
     Collider::Fields(f);
     f("points", points, {-limits::kMaxShapeSize, limits::kMaxShapeSize, "m"});
+    f("oneSided", oneSided);
 }
 
 void PolygonCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
     out.kind = ShapeDesc::Kind::Polygon;
     out.points = Placed(points, s, Scaled(offset, s));
+    out.oneSided = oneSided;
 }
 
 std::string PolygonCollider::ShapeProblemAt(Vec2 s) const {
@@ -120,11 +122,13 @@ std::string PolygonCollider::ShapeProblemAt(Vec2 s) const {
 void EdgeCollider::Fields(FieldBinder& f) {
     Collider::Fields(f);
     f("points", points, {-limits::kMaxShapeSize, limits::kMaxShapeSize, "m"});
+    f("oneSided", oneSided);
 }
 
 void EdgeCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
     out.kind = ShapeDesc::Kind::Chain;
     out.points = Placed(points, s, Scaled(offset, s));
+    out.oneSided = oneSided;
 }
 
 std::string EdgeCollider::ShapeProblemAt(Vec2 s) const {
