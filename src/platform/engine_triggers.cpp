@@ -1,6 +1,7 @@
 // Trigger subscriptions: a behaviour hears another object's triggers begin and
 // end (Behaviour::SubscribeTrigger). Both sides are held by id, so a destroyed
-// object simply stops being heard; the entries go when next tidied.
+// object is not heard from again; its entries go at the end of the frame it
+// was destroyed in, with the other references to it (ForgetReferences).
 #include "platform/core/behaviour.h"
 #include "platform/core/diagnostics.h"
 #include "platform/engine.h"
@@ -23,9 +24,13 @@ bool Engine::SubscribeTrigger(Behaviour& listener, const std::string& triggerObj
 }
 
 void Engine::UnsubscribeTriggers(const Behaviour& listener) {
-    for (auto& s : triggerSubs_)
-        if (s.listener == &listener) s.listener = nullptr;
-    if (!deliveringTriggers_) PruneTriggerSubscriptions();
+    // Called as the behaviour is freed: objects may be going too, so nothing is looked up here.
+    if (deliveringTriggers_) {
+        for (auto& s : triggerSubs_)
+            if (s.listener == &listener) s.listener = nullptr;
+    } else {
+        std::erase_if(triggerSubs_, [&](const TriggerSubscription& s) { return s.listener == &listener; });
+    }
 }
 
 void Engine::PruneTriggerSubscriptions() {

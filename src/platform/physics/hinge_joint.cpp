@@ -1,12 +1,15 @@
 #include "platform/physics/hinge_joint.h"
 
+#include "platform/core/content_check.h"
 #include "platform/core/world.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/physics/physics.h"
 
 namespace bw {
 
 void HingeJoint::Fields(FieldBinder& f) {
-    f("connected", connected);
+    f("connected", connected, required);
     f("anchor", anchor, {-limits::kMaxCoordinate, limits::kMaxCoordinate, "m"});
     f("useLimits", useLimits);
     f("lowerAngle", lowerAngle, {-kMaxLimitAngle, kMaxLimitAngle, "deg"});
@@ -17,6 +20,15 @@ void HingeJoint::Fields(FieldBinder& f) {
 }
 
 HingeJoint::~HingeJoint() = default;
+
+void HingeJoint::CheckContent(ContentCheck& c) const {
+    auto hasBody = [](const GameObject& o) { return o.Get<RigidBody>() || o.Get<Collider>(); };
+    if (!connected) c.Fail("HingeJoint: 'connected' names no object: the hinge would hold nothing");
+    else if (connected == &gameObject()) c.Fail("HingeJoint: 'connected' is the hinge's own object");
+    else if (!hasBody(*connected))
+        c.Fail("HingeJoint: '" + connected->name + "' has no body to hinge to (give it a RigidBody)");
+    if (!hasBody(gameObject())) c.Fail("HingeJoint: the hinge's own object has no body (give it a RigidBody)");
+}
 
 void HingeJoint::SetMotorEnabled(bool on) {
     useMotor = on;

@@ -20,6 +20,8 @@ public:
     static constexpr float kMaxLimitAngle = 3600;
     ~HingeJoint() override;
     void Fields(FieldBinder& f) override;
+    // A hinge that could never take hold: nothing connected, itself, or an end without a body.
+    void CheckContent(ContentCheck& c) const override;
 
     GameObject* connected = nullptr;  // the other object, with its body
     Vec2 anchor;                 // m, in this object's space: the point both turn about

@@ -95,6 +95,15 @@ void Physics::Impl::BuildBody(GameObject& o) {
     if (auto* list = CollidersOf(o))
         for (ColliderImpl* c : *list)
             if (c->live) AddFixture(*c, rec.body);
+    if (rec.dynamic && !HasLiveCollider(o)) {
+        // Box2D gives a body without fixtures no mass, and so no weight: this one
+        // weighs a kilogram at its origin (it falls, and it does not spin).
+        b2MassData mass;
+        mass.mass = 1;
+        mass.center = {0, 0};
+        mass.I = 0;
+        rec.body->SetMassData(&mass);
+    }
 }
 
 void Physics::Impl::AddFixture(ColliderImpl& ci, b2Body* body) {
