@@ -51,7 +51,7 @@ struct Seesaw {
     Seesaw() {
         EXPECT_TRUE(engine.LoadSceneNow(0).empty());
         ball = engine.Find("Ball");
-        hinge = engine.Find("Plank")->Get<HingeJoint>();
+        hinge = engine.Find("Pivot")->Get<HingeJoint>();
         watcher = engine.Find("Referee")->Get<CupWatcher>();
     }
     void Play(int frames) {
@@ -223,10 +223,11 @@ TEST(Hinge, TheContentCheckRefusesAHingeThatCouldNeverTakeHold) {
         const char *from, *to;  // a change to the seesaw scene
         const char* expected;
     } cases[] = {
-        {R"("connected": "Pivot", )", "", "Plank: HingeJoint.connected must be set"},
-        {R"("connected": "Pivot")", R"("connected": "Plank")", "Plank: HingeJoint: 'connected' is the hinge's own object"},
-        {R"("components": [{"type": "RigidBody", "bodyType": "static"}])", R"("components": [])",
-         "Plank: HingeJoint: 'Pivot' has no body to hinge to"},
+        {R"("connected": "Plank", )", "", "Pivot: HingeJoint.connected must be set"},
+        {R"("connected": "Plank")", R"("connected": "Pivot")", "Pivot: HingeJoint: 'connected' is the hinge's own object"},
+        {R"({"type": "RigidBody", "bodyType": "static"},)", "", "Pivot: HingeJoint: the hinge's own object has no body"},
+        {R"({"type": "BoxCollider", "size": [6, 0.2], "density": 1, "friction": 0.8},
+    {"type": "RigidBody"})", "", "Pivot: HingeJoint: 'Plank' has no body to hinge to"},
         {R"("lowerAngle": -20)", R"("lowerAngle": -4000)", "HingeJoint.lowerAngle"},
     };
     const std::string scene = [] {

@@ -103,13 +103,11 @@ bool CircleCollider::BuildableAt(Vec2 s) const { return FitsShapeSize(radius * s
 void PolygonCollider::Fields(FieldBinder& f) {
     Collider::Fields(f);
     f("points", points, {-limits::kMaxShapeSize, limits::kMaxShapeSize, "m"});
-    f("oneSided", oneSided);
 }
 
 void PolygonCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
     out.kind = ShapeDesc::Kind::Polygon;
     out.points = Placed(points, s, Scaled(offset, s));
-    out.oneSided = oneSided;
 }
 
 std::string PolygonCollider::ShapeProblemAt(Vec2 s) const {

@@ -10,8 +10,11 @@ struct JointImpl;
 
 // A hinge between this object's body and the `connected` object's body: the two
 // turn about one point (a seesaw on its pivot, a door on its frame), as far as
-// the limits let them, driven by a motor when it is on. The pivot may be an
-// object with a RigidBody and no collider.
+// the limits let them, driven by a motor when it is on. It goes on the part
+// that holds (a pivot, a frame), connected to the part that turns, as a wheel
+// joint goes on the cart; the pivot may be an object with a RigidBody and no
+// collider. Angles are the connected body's turn from where the hinge took
+// hold, counter-clockwise positive.
 class HingeJoint : public Component {
 public:
     static constexpr const char* kTypeName = "HingeJoint";
@@ -27,7 +30,7 @@ public:
     Vec2 anchor;                 // m, in this object's space: the point both turn about
     bool useLimits = false;
     float lowerAngle = 0;        // deg, how far the connected body may turn clockwise (negative)...
-    float upperAngle = 0;        // deg, ...and counter-clockwise, from where the hinge took hold
+    float upperAngle = 0;        // deg, ...and counter-clockwise (either order is taken)
     bool useMotor = false;
     float motorSpeed = 0;        // deg/s, positive counter-clockwise
     float maxMotorTorque = 1000; // N*m, the most the motor turns with
