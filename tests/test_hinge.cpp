@@ -203,6 +203,46 @@ TEST(Hinge, ASubscriptionHearsEntersAndLeavesAndEndsWithEitherObject) {
     }
 }
 
+// What a level does in a handler: destroys what entered, the trigger too, or
+// subscribes again; nothing is heard twice, and nothing outlives the frame.
+TEST(Hinge, AHandlerMayDestroyBothObjectsOrSubscribeAgain) {
+    for (int mode = 0; mode < 3; ++mode) {
+        Seesaw run;
+        GameObject* zone = run.engine.CreateObject("Zone");
+        zone->SetPosition({80, 0, 0});
+        auto* box = zone->Add<BoxCollider>();
+        box->size = {2, 2};
+        box->trigger = true;
+        GameObject* listener = run.engine.CreateObject("Listener");
+        auto* w = listener->Add<CupWatcher>();
+        w->cup = "Nowhere";  // subscribed by hand below
+        testing::internal::CaptureStderr();
+        run.Play(1);
+        testing::internal::GetCapturedStderr();
+        int heard = 0;
+        Engine& engine = run.engine;
+        ASSERT_TRUE(w->SubscribeTrigger("Zone", [&, mode](Collider& trigger, Collider& other) {
+            ++heard;
+            if (mode == 0) engine.Destroy(&other.gameObject());
+            if (mode == 1) {
+                engine.Destroy(&trigger.gameObject());
+                engine.Destroy(engine.Find("Listener"));
+            }
+            if (mode == 2) w->SubscribeTrigger("Zone", [&](Collider&, Collider&) { heard += 10; });
+        }));
+        for (int i = 0; i < 2; ++i) {
+            GameObject* mover = run.engine.CreateObject("Mover");
+            mover->SetPosition({80, 0, 0});
+            mover->Add<CircleCollider>()->radius = 0.25f;
+            run.Play(1);
+            if (mode == 2) mover->SetPosition({90, 0, 0});
+            run.Play(1);
+        }
+        EXPECT_EQ(heard, mode == 2 ? 12 : mode == 1 ? 1 : 2) << mode;
+        EXPECT_EQ(run.engine.triggerSubscriptions(), mode == 1 ? 1u : mode == 2 ? 4u : 2u) << mode;
+    }
+}
+
 TEST(Hinge, SubscribingToAMissingObjectIsOneClearLine) {
     Seesaw run;
     GameObject* listener = run.engine.CreateObject("Listener");
