@@ -27,6 +27,7 @@ void RegisterBuiltInComponents() {
         r.AddBuiltIn(EdgeCollider::kTypeName, Make<EdgeCollider>());
         r.AddBuiltIn(RigidBody::kTypeName, Make<RigidBody>());
         r.AddBuiltIn(WheelJoint::kTypeName, Make<WheelJoint>());
+        r.AddBuiltIn(HingeJoint::kTypeName, Make<HingeJoint>());
         r.AddBuiltIn(AudioSource::kTypeName, Make<AudioSource>());
         r.AddBuiltIn(Animator::kTypeName, Make<Animator>());
         r.AddBuiltIn(ParticleEmitter::kTypeName, Make<ParticleEmitter>());

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/hinge_joint.h"
 #include "platform/physics/wheel_joint.h"
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"

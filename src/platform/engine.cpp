@@ -368,9 +368,10 @@ void Engine::UpdateBehaviours() {
 
 void Engine::StepPhysics() {
     StartPending();  // those that the updates have just made, before their first contact
-    std::vector<Contact> begun;
-    physics_->Simulate(time_.deltaTime, begun);
+    std::vector<Contact> begun, ended;
+    physics_->Simulate(time_.deltaTime, begun, &ended);
     for (const Contact& c : begun) DeliverContact(c);
+    for (const Contact& c : ended) DeliverTriggerSubscriptions(c, false);
 }
 
 void Engine::DeliverContact(const Contact& c) {
@@ -386,6 +387,7 @@ void Engine::DeliverContact(const Contact& c) {
     if (!c.a->IsLive() || !c.b->IsLive()) return;
     deliver(*c.a, *c.b);
     deliver(*c.b, *c.a);
+    if (c.trigger) DeliverTriggerSubscriptions(c, true);
 }
 
 void Engine::EndOfFrame() {

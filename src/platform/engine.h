@@ -203,6 +203,10 @@ public:
     void RegisterAudioSource(AudioSource* s) override;
     void UnregisterAudioSource(AudioSource* s) override;
     void StartRoutine(Behaviour& owner, Routine routine) override;
+    bool SubscribeTrigger(Behaviour& listener, const std::string& triggerObject, TriggerHandler onBegin,
+                          TriggerHandler onEnd) override;  // engine_triggers.cpp
+    void UnsubscribeTriggers(const Behaviour& listener) override;
+    size_t triggerSubscriptions() const { return triggerSubs_.size(); }  // held now, for tests
     int RunningRoutines(const Behaviour* owner = nullptr) const;
     // For the loader: an object that stays out of the scene until ActivateCreated.
     GameObject* CreateUnadopted(const std::string& name, GameObject* parent) override;
@@ -270,6 +274,17 @@ private:
     void ResumeRoutines();
     void EndOfFrame();
     void DeliverContact(const Contact& c);
+    // Subscribers to the trigger objects of `c` hear it begin or end (engine_triggers.cpp).
+    void DeliverTriggerSubscriptions(const Contact& c, bool began);
+    void PruneTriggerSubscriptions();
+    struct TriggerSubscription {
+        std::uint64_t trigger;   // the trigger object's id
+        std::uint64_t listenerObject;
+        const Behaviour* listener;  // nullptr once dropped during a delivery
+        TriggerHandler onBegin, onEnd;
+    };
+    std::vector<TriggerSubscription> triggerSubs_;
+    int deliveringTriggers_ = 0;
     GameObject* FindById(std::uint64_t id) const;
     void KillRoutines(const Behaviour* owner);
     void RebuildBody(GameObject& object) override;

@@ -56,6 +56,7 @@ bool HoldsReferences(Component& c) {
 }  // namespace
 
 void Engine::ForgetReferences(const std::vector<std::unique_ptr<Component>>& removed) {
+    PruneTriggerSubscriptions();  // engine_triggers.cpp
     ReferenceSweeper sweep(removed);
     for (auto& o : objects_) {
         if (o->destroyed_) continue;

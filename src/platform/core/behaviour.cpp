@@ -9,6 +9,16 @@ namespace bw {
 
 void Behaviour::StartRoutine(Routine routine) { world().StartRoutine(*this, std::move(routine)); }
 
+Behaviour::~Behaviour() {
+    if (subscribedTo_) subscribedTo_->UnsubscribeTriggers(*this);
+}
+
+bool Behaviour::SubscribeTrigger(const std::string& triggerObject, TriggerHandler onBegin, TriggerHandler onEnd) {
+    if (!world().SubscribeTrigger(*this, triggerObject, std::move(onBegin), std::move(onEnd))) return false;
+    subscribedTo_ = &world();
+    return true;
+}
+
 // ---- operations ----------------------------------------------------------------
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/routine.h"
+#include "platform/core/world.h"
 
 namespace bw {
 
@@ -21,6 +22,7 @@ public:
     using KindClass = Behaviour;
     static constexpr ComponentKind kKind = ComponentKind::Behaviour;
     Behaviour() : Component(kKind) {}
+    ~Behaviour() override;
 
     // Button operations that content can bind to UI buttons.
     virtual void Operations(OperationBinder&) {}
@@ -45,12 +47,21 @@ public:
 
     // Starts a timed routine owned by this behaviour; it runs at once up to its first wait.
     void StartRoutine(Routine routine);
+    // Hears the triggers of another object, named as Find names it, begin and
+    // end without polling: `onBegin` when something enters one of its trigger
+    // colliders, `onEnd` (if given) when it leaves. Handlers run in the physics
+    // pass, after that object's own OnTriggerBegin. The subscription ends by
+    // itself when either object is destroyed or this behaviour is removed; it
+    // keeps the trigger object by id, never by pointer. False (and a message
+    // naming both) when no object has that name.
+    bool SubscribeTrigger(const std::string& triggerObject, TriggerHandler onBegin, TriggerHandler onEnd = {});
 
     bool started() const { return started_; }
 
 private:
     friend class Engine;
     bool started_ = false;
+    World* subscribedTo_ = nullptr;  // where it asked for another object's triggers
 };
 
 // Runs the button operation `name` of a behaviour, with `argument` when it takes

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/core/routine.h"
@@ -20,6 +21,11 @@ class AudioSource;
 class Assets;
 class Camera;
 class ContentLoader;
+class Collider;
+
+// What a behaviour hears of another object's trigger: the trigger collider and
+// the collider that entered it or left it (Behaviour::SubscribeTrigger).
+using TriggerHandler = std::function<void(Collider& trigger, Collider& other)>;
 
 struct Time {
     double time = 0;              // scaled game time since the engine started, seconds
@@ -52,6 +58,14 @@ public:
     virtual void RegisterAudioSource(AudioSource* source) = 0;
     virtual void UnregisterAudioSource(AudioSource* source) = 0;
     virtual void StartRoutine(Behaviour& owner, Routine routine) = 0;
+    // `listener` hears the triggers of the object named `triggerObject` (found
+    // as Engine::Find finds it, now) begin and end, until either object is
+    // destroyed or the listener goes. False, with a message, when there is no
+    // such object.
+    virtual bool SubscribeTrigger(Behaviour& listener, const std::string& triggerObject, TriggerHandler onBegin,
+                                  TriggerHandler onEnd) = 0;
+    // Everything `listener` subscribed to is dropped (the behaviour is freed).
+    virtual void UnsubscribeTriggers(const Behaviour& listener) = 0;
 
     // For the scene loader: an object that stays out of the scene until ActivateCreated.
     virtual ContentLoader& loader() = 0;

@@ -120,11 +120,13 @@ std::string PolygonCollider::ShapeProblemAt(Vec2 s) const {
 void EdgeCollider::Fields(FieldBinder& f) {
     Collider::Fields(f);
     f("points", points, {-limits::kMaxShapeSize, limits::kMaxShapeSize, "m"});
+    f("oneSided", oneSided);
 }
 
 void EdgeCollider::DescribeShape(Vec2 s, ShapeDesc& out) const {
     out.kind = ShapeDesc::Kind::Chain;
     out.points = Placed(points, s, Scaled(offset, s));
+    out.oneSided = oneSided;
 }
 
 std::string EdgeCollider::ShapeProblemAt(Vec2 s) const {

@@ -89,6 +89,7 @@ public:
 };
 
 // An open line of segments; never contains a point, so it is never tapped.
+// It blocks from both sides unless it is one-sided (below).
 class EdgeCollider : public Collider {
 public:
     static constexpr const char* kTypeName = "EdgeCollider";
@@ -97,6 +98,10 @@ public:
     void DescribeShape(Vec2 worldScale, ShapeDesc& out) const override;
     std::string ShapeProblemAt(Vec2 worldScale) const override;
     std::vector<Vec2> points;  // m, in the object's space before its scale
+    // An edge blocks from both sides. One-sided, an edge of more than two points
+    // blocks only what comes from the right of the way its points run (points
+    // left to right: from below), and lets through what comes from the other side.
+    bool oneSided = false;
 };
 
 }  // namespace bw

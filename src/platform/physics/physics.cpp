@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/physics/colliders.h"
+#include "platform/physics/hinge_joint.h"
 #include "platform/physics/physics_impl.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/wheel_joint.h"
@@ -23,6 +24,10 @@ Physics::~Physics() {
         delete j->impl;
         j->impl = nullptr;
     }
+    for (HingeJoint* j : impl_->hinges) {
+        delete j->impl;
+        j->impl = nullptr;
+    }
 }
 
 int Physics::BodyCount() const { return impl_->world.GetBodyCount(); }
@@ -35,17 +40,16 @@ void Physics::AddCollider(Collider& c) {
     ci->serial = impl_->nextSerial++;
     c.impl = ci;
     impl_->collidersOf[&c.gameObject()].push_back(ci);
+    impl_->bySerial[ci->serial] = ci;
 }
 
 void Physics::RemoveCollider(Collider& c) {
     ColliderImpl* ci = c.impl;
     if (!ci) return;
-    if (ci->fixture) {
-        ci->fixture->GetBody()->DestroyFixture(ci->fixture);
-        impl_->LoseFixture(*ci);
-    }
+    if (ci->fixture) impl_->DestroyFixtures(*ci);
     ci->live = false;
     impl_->ForgetPairs(ci->serial);
+    impl_->bySerial.erase(ci->serial);
     auto at = impl_->collidersOf.find(&c.gameObject());
     if (at != impl_->collidersOf.end()) {
         auto& v = at->second;
@@ -54,8 +58,11 @@ void Physics::RemoveCollider(Collider& c) {
     }
     c.impl = nullptr;
     delete ci;
-    // An object left with no colliders keeps no body.
-    if (!impl_->HasLiveCollider(c.gameObject())) impl_->DestroyBody(c.gameObject());
+    // An object left with no colliders keeps no body, unless its RigidBody makes one.
+    if (!impl_->HasLiveCollider(c.gameObject())) {
+        if (impl_->HasLiveBody(c.gameObject())) impl_->MarkDirty(c.gameObject());
+        else impl_->DestroyBody(c.gameObject());
+    }
 }
 
 void Physics::SetColliderLive(Collider& c, bool live) {
@@ -68,12 +75,12 @@ void Physics::SetColliderLive(Collider& c, bool live) {
         if (rec && !impl_->IsDirty(o)) impl_->AddFixture(*ci, rec->body);
         else impl_->MarkDirty(o);
     } else {
-        if (ci->fixture) {
-            ci->fixture->GetBody()->DestroyFixture(ci->fixture);
-            impl_->LoseFixture(*ci);
-        }
+        if (ci->fixture) impl_->DestroyFixtures(*ci);
         impl_->ForgetPairs(ci->serial);
-        if (!impl_->HasLiveCollider(o)) impl_->DestroyBody(o);
+        if (!impl_->HasLiveCollider(o)) {
+            if (impl_->HasLiveBody(o)) impl_->MarkDirty(o);
+            else impl_->DestroyBody(o);
+        }
     }
 }
 
@@ -110,6 +117,37 @@ void Physics::UpdateJoint(WheelJoint& j) {
     w->GetBodyB()->SetAwake(true);
 }
 
+void Physics::AddJoint(HingeJoint& j) {
+    if (!j.impl) j.impl = new JointImpl;
+    if (std::find(impl_->hinges.begin(), impl_->hinges.end(), &j) == impl_->hinges.end())
+        impl_->hinges.push_back(&j);
+}
+
+void Physics::RemoveJoint(HingeJoint& j) {
+    if (j.impl && j.impl->joint) impl_->world.DestroyJoint(j.impl->joint);
+    delete j.impl;
+    j.impl = nullptr;
+    auto& v = impl_->hinges;
+    v.erase(std::remove(v.begin(), v.end(), &j), v.end());
+}
+
+void Physics::UpdateJoint(HingeJoint& j) {
+    if (!j.impl || !j.impl->joint) return;
+    auto* h = static_cast<b2RevoluteJoint*>(j.impl->joint);
+    h->EnableMotor(j.useMotor);
+    h->SetMotorSpeed(SafeAngle(j.motorSpeed));
+    h->SetMaxMotorTorque(j.maxMotorTorque);
+    h->EnableLimit(j.useLimits);
+    h->SetLimits(SafeAngle(std::min(j.lowerAngle, j.upperAngle)), SafeAngle(std::max(j.lowerAngle, j.upperAngle)));
+    h->GetBodyA()->SetAwake(true);
+    h->GetBodyB()->SetAwake(true);
+}
+
+float Physics::HingeAngle(const HingeJoint& j) const {
+    if (!j.impl || !j.impl->joint) return 0;
+    return static_cast<const b2RevoluteJoint*>(j.impl->joint)->GetJointAngle() / kDegToRad;
+}
+
 Vec2 Physics::Velocity(const GameObject& object) const {
     impl_->Flush();
     auto it = impl_->bodies.find(const_cast<GameObject*>(&object));
@@ -127,12 +165,13 @@ void Physics::SetVelocity(GameObject& object, Vec2 v) {
     }
 }
 
-void Physics::Simulate(float dt, std::vector<Contact>& begun) {
+void Physics::Simulate(float dt, std::vector<Contact>& begun, std::vector<Contact>* ended) {
     Impl& m = *impl_;
     m.world.SetGravity(ToB2(gravity));
     m.Flush();
     m.SyncFromObjects();
     m.EnsureJoints();
+    m.EnsureHinges();
     m.accumulator += dt;
     int steps = 0;
     // Box2D's own steps are timed, and nothing of ours around them: a benchmark
@@ -153,7 +192,7 @@ void Physics::Simulate(float dt, std::vector<Contact>& begun) {
     if (steps) m.WriteBackDynamic();
     begun.insert(begun.end(), m.solidBegun.begin(), m.solidBegun.end());
     m.solidBegun.clear();
-    m.FindTriggerOverlaps(begun);
+    m.FindTriggerOverlaps(begun, ended);
 }
 
 }  // namespace bw

@@ -1,7 +1,7 @@
 // 2D physics on Box2D, behind a small interface of our own.
 //
 // Every object with colliders gets one body: the RigidBody's type when it has
-// one, otherwise a body that follows the object's transform every frame (a
+// one (a RigidBody without colliders makes a body too: a hinge's pivot), otherwise a body that follows the object's transform every frame (a
 // dragged piece, a wall, a trigger zone). Trigger overlaps are found by the
 // engine itself, so a trigger reports any collider entering it, with or
 // without bodies on either side. A dynamic body given a new parent by
@@ -21,6 +21,7 @@ namespace bw {
 class Collider;
 class RigidBody;
 class WheelJoint;
+class HingeJoint;
 class GameObject;
 
 struct Contact {
@@ -58,8 +59,10 @@ public:
     // trigger reports it as a slow drag does. The first start given in a frame holds.
     void CountPath(const GameObject& object, Vec2 from);
 
-    // Engine-side: advance by scaled time, collect begin events.
-    void Simulate(float dt, std::vector<Contact>& begun);
+    // Engine-side: advance by scaled time, collect begin events, and when
+    // `ended` is given the trigger pairs that stopped overlapping (both colliders
+    // still there; one that goes away or stops being live ends nothing).
+    void Simulate(float dt, std::vector<Contact>& begun, std::vector<Contact>* ended = nullptr);
 
     // Component bookkeeping.
     void AddCollider(Collider& c);
@@ -70,6 +73,11 @@ public:
     void AddJoint(WheelJoint& j);
     void RemoveJoint(WheelJoint& j);
     void UpdateJoint(WheelJoint& j);
+    void AddJoint(HingeJoint& j);
+    void RemoveJoint(HingeJoint& j);
+    void UpdateJoint(HingeJoint& j);
+    // How far a hinge has turned from where it took hold, degrees counter-clockwise (0 before).
+    float HingeAngle(const HingeJoint& j) const;
     Vec2 Velocity(const GameObject& object) const;
     void SetVelocity(GameObject& object, Vec2 v);
     int BodyCount() const;

@@ -4,6 +4,7 @@
 #include "platform/physics/physics_impl.h"
 
 #include "platform/physics/colliders.h"
+#include "platform/physics/hinge_joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/shape_check.h"
 #include "platform/physics/wheel_joint.h"
@@ -27,8 +28,8 @@ void Physics::Impl::DestroyJointsOn(b2Body* body) {
     std::vector<b2Joint*> on;
     for (b2JointEdge* e = body->GetJointList(); e; e = e->next) on.push_back(e->joint);
     for (b2Joint* joint : on) {
-        auto* j = reinterpret_cast<WheelJoint*>(joint->GetUserData().pointer);
-        if (j && j->impl && j->impl->joint == joint) j->impl->joint = nullptr;
+        auto* held = reinterpret_cast<JointImpl*>(joint->GetUserData().pointer);
+        if (held && held->joint == joint) held->joint = nullptr;
         world.DestroyJoint(joint);
     }
 }
@@ -53,9 +54,14 @@ void Physics::Impl::DestroyBody(GameObject& o) {
     bodies.erase(it);
 }
 
+bool Physics::Impl::HasLiveBody(const GameObject& o) {
+    const RigidBody* rb = o.Get<RigidBody>();
+    return rb && rb->IsLive();
+}
+
 void Physics::Impl::BuildBody(GameObject& o) {
     DestroyBody(o);
-    if (!HasLiveCollider(o)) return;
+    if (!NeedsBody(o)) return;
     RigidBody* rb = o.Get<RigidBody>();
     if (rb && !rb->IsLive()) rb = nullptr;
     b2BodyDef def;
@@ -86,8 +92,18 @@ void Physics::Impl::BuildBody(GameObject& o) {
     rec.constrained = rec.dynamic && rb && (rb->freezeX() || rb->freezeY());
     if (rec.constrained) constrainedList.push_back(&rec);
     orderStale = true;
-    for (ColliderImpl* c : *CollidersOf(o))
-        if (c->live) AddFixture(*c, rec.body);
+    if (auto* list = CollidersOf(o))
+        for (ColliderImpl* c : *list)
+            if (c->live) AddFixture(*c, rec.body);
+    if (rec.dynamic && !HasLiveCollider(o)) {
+        // Box2D gives a body without fixtures no mass, and so no weight: this one
+        // weighs a kilogram at its origin (it falls, and it does not spin).
+        b2MassData mass;
+        mass.mass = 1;
+        mass.center = {0, 0};
+        mass.I = 0;
+        rec.body->SetMassData(&mass);
+    }
 }
 
 void Physics::Impl::AddFixture(ColliderImpl& ci, b2Body* body) {
@@ -105,7 +121,7 @@ void Physics::Impl::AddFixture(ColliderImpl& ci, b2Body* body) {
     c.DescribeShape(s, shape);
     b2PolygonShape poly;
     b2CircleShape circle;
-    b2ChainShape chain;
+    b2ChainShape chain, reversed;
     b2EdgeShape edge;
     switch (shape.kind) {
         case ShapeDesc::Kind::Box:
@@ -140,6 +156,8 @@ void Physics::Impl::AddFixture(ColliderImpl& ci, b2Body* body) {
             } else {
                 chain.CreateChain(pts.data(), static_cast<int>(pts.size()), pts.front(), pts.back());
                 fd.shape = &chain;
+                std::reverse(pts.begin(), pts.end());
+                reversed.CreateChain(pts.data(), static_cast<int>(pts.size()), pts.front(), pts.back());
             }
             break;
         }
@@ -147,6 +165,10 @@ void Physics::Impl::AddFixture(ColliderImpl& ci, b2Body* body) {
             return;
     }
     ci.fixture = body->CreateFixture(&fd);
+    if (fd.shape == &chain && !fd.isSensor && !shape.oneSided) {  // the other side (a trigger needs no second)
+        fd.shape = &reversed;
+        ci.back = body->CreateFixture(&fd);
+    }
     if (fd.isSensor) sensors[ci.serial] = &ci;
 }
 
@@ -271,11 +293,49 @@ void Physics::Impl::EnsureJoints() {
             def.localAnchorB = held.localAnchorB;
             def.localAxisA = held.localAxisA;
         }
-        def.userData.pointer = reinterpret_cast<uintptr_t>(j);
+        def.userData.pointer = reinterpret_cast<uintptr_t>(j->impl);
         def.enableMotor = j->useMotor;
         def.motorSpeed = j->motorSpeed * kDegToRad;
         def.maxMotorTorque = j->maxMotorTorque;
         b2LinearStiffness(def.stiffness, def.damping, j->frequency, j->dampingRatio, a->body, b->body);
+        j->impl->joint = world.CreateJoint(&def);
+    }
+}
+
+}  // namespace bw
+
+namespace bw {
+
+void Physics::Impl::EnsureHinges() {
+    for (HingeJoint* j : hinges) {
+        if (!j->impl || j->impl->joint || !j->IsLive() || !j->connected) continue;
+        BodyRec* a = Body(j->gameObject());
+        BodyRec* b = Body(*j->connected);
+        if (!a || !b || a == b) continue;
+        b2RevoluteJointDef def;
+        JointImpl& held = *j->impl;
+        if (!held.placed) {
+            Vec3 anchor = j->gameObject().TransformPoint({j->anchor.x, j->anchor.y, 0});
+            def.Initialize(a->body, b->body, SafePoint(anchor));
+            held.placed = true;
+            held.localAnchorA = def.localAnchorA;
+            held.localAnchorB = def.localAnchorB;
+            held.referenceAngle = def.referenceAngle;
+        } else {
+            def.bodyA = a->body;
+            def.bodyB = b->body;
+            def.localAnchorA = held.localAnchorA;
+            def.localAnchorB = held.localAnchorB;
+            def.referenceAngle = held.referenceAngle;
+        }
+        def.userData.pointer = reinterpret_cast<uintptr_t>(j->impl);
+        def.enableMotor = j->useMotor;
+        def.motorSpeed = SafeAngle(j->motorSpeed);
+        def.maxMotorTorque = j->maxMotorTorque;
+        def.enableLimit = j->useLimits;
+        def.lowerAngle = SafeAngle(std::min(j->lowerAngle, j->upperAngle));
+        def.upperAngle = SafeAngle(std::max(j->lowerAngle, j->upperAngle));
+        def.collideConnected = false;
         j->impl->joint = world.CreateJoint(&def);
     }
 }

@@ -25,6 +25,9 @@ namespace bw {
 struct ColliderImpl {
     Collider* collider = nullptr;
     b2Fixture* fixture = nullptr;
+    // An edge of more than two points is a chain each way round: Box2D's chains
+    // block from one side, so the second, reversed, blocks from the other.
+    b2Fixture* back = nullptr;
     std::uint64_t serial = 0;  // registration order, for deterministic event order
     bool live = false;
 };
@@ -36,6 +39,7 @@ struct JointImpl {
     // holds the same points, not wherever a sagging wheel happens to be then.
     bool placed = false;
     b2Vec2 localAnchorA{0, 0}, localAnchorB{0, 0}, localAxisA{0, 1};
+    float referenceAngle = 0;  // a hinge's: the bodies' angle apart where it took hold, radians
 };
 
 namespace physics_detail {
@@ -97,6 +101,9 @@ struct Physics::Impl : public b2ContactListener {
     std::unordered_map<const GameObject*, std::vector<ColliderImpl*>> collidersOf;
     std::map<std::uint64_t, ColliderImpl*> sensors;  // colliders with a trigger fixture, by serial
     std::vector<WheelJoint*> joints;
+    std::vector<HingeJoint*> hinges;
+    // Every collider by serial, to name both sides of a trigger pair that ends.
+    std::unordered_map<std::uint64_t, ColliderImpl*> bySerial;
     // Trigger pairs by serial (lower, higher), and the same pairs the other way
     // round, so the pairs of one collider are found without a walk over all.
     std::set<std::pair<std::uint64_t, std::uint64_t>> overlapping, overlappingBySecond;
@@ -136,6 +143,13 @@ struct Physics::Impl : public b2ContactListener {
     void LoseFixture(ColliderImpl& c) {
         sensors.erase(c.serial);
         c.fixture = nullptr;
+        c.back = nullptr;
+    }
+    // Takes a collider's fixtures off their body.
+    void DestroyFixtures(ColliderImpl& c) {
+        if (c.back) c.back->GetBody()->DestroyFixture(c.back);
+        if (c.fixture) c.fixture->GetBody()->DestroyFixture(c.fixture);
+        LoseFixture(c);
     }
 
     Impl() { world.SetContactListener(this); }
@@ -149,10 +163,14 @@ struct Physics::Impl : public b2ContactListener {
         return it == bodies.end() ? nullptr : &it->second;
     }
 
-    // The joints on a body, found from the body itself (each joint knows its WheelJoint).
+    // The joints on a body, found from the body itself (each joint knows its JointImpl).
     void DestroyJointsOn(b2Body* body);
 
     void DestroyBody(GameObject& o);
+
+    // A live RigidBody makes a body of its own, with or without colliders (a hinge's pivot).
+    static bool HasLiveBody(const GameObject& o);
+    bool NeedsBody(const GameObject& o) const { return HasLiveCollider(o) || HasLiveBody(o); }
 
     bool HasLiveCollider(const GameObject& o) const {
         if (auto* list = CollidersOf(o))
@@ -161,7 +179,8 @@ struct Physics::Impl : public b2ContactListener {
         return false;
     }
 
-    // The body of `o` as its components say it should be now, or none without live colliders.
+    // The body of `o` as its components say it should be now, or none without
+    // live colliders or a live RigidBody.
     void BuildBody(GameObject& o);
 
     void AddFixture(ColliderImpl& ci, b2Body* body);
@@ -198,14 +217,18 @@ struct Physics::Impl : public b2ContactListener {
 
     void EnsureJoints();
 
-    void FindTriggerOverlaps(std::vector<Contact>& begun);
+    void EnsureHinges();
+
+    // Trigger pairs that begin this step go to `begun`; those that end (both
+    // colliders still there, no longer touching) to `ended` when it is given.
+    void FindTriggerOverlaps(std::vector<Contact>& begun, std::vector<Contact>* ended);
 
     // A collider moved along a path this frame (CountPath) enters what it
     // touched on the way though it touches it at neither end: a quick flick
     // across a target. The path is sampled no farther apart than a quarter of
     // the moving shape's smaller side, so nothing it crossed is stepped over.
     void FindCrossedOnPaths(const std::set<std::pair<std::uint64_t, std::uint64_t>>& now,
-                            std::vector<Contact>& begun);
+                            std::vector<Contact>& begun, std::vector<Contact>* ended);
 
     static bool Touching(const b2Shape& sa, const b2Transform& xa, const ColliderImpl& b);
 

@@ -12,7 +12,18 @@ void Physics::Impl::BeginContact(b2Contact* contact) {
     if (a->IsSensor() || b->IsSensor()) return;  // triggers are found by overlap tests
     ColliderImpl* ca = Of(a);
     ColliderImpl* cb = Of(b);
-    if (ca && cb) solidBegun.push_back({ca->collider, cb->collider, false});
+    if (!ca || !cb) return;
+    if (ca->back || cb->back) {
+        // A two-sided edge is two fixtures: touching both at once is one contact.
+        for (b2ContactEdge* e = a->GetBody()->GetContactList(); e; e = e->next) {
+            b2Contact* other = e->contact;
+            if (other == contact || !other->IsTouching()) continue;
+            ColliderImpl* oa = Of(other->GetFixtureA());
+            ColliderImpl* ob = Of(other->GetFixtureB());
+            if ((oa == ca && ob == cb) || (oa == cb && ob == ca)) return;
+        }
+    }
+    solidBegun.push_back({ca->collider, cb->collider, false});
 }
 
 void Physics::Impl::ForgetPairs(std::uint64_t serial) {
@@ -27,7 +38,7 @@ void Physics::Impl::ForgetPairs(std::uint64_t serial) {
     overlappingBySecond.erase(second, secondEnd);
 }
 
-void Physics::Impl::FindTriggerOverlaps(std::vector<Contact>& begun) {
+void Physics::Impl::FindTriggerOverlaps(std::vector<Contact>& begun, std::vector<Contact>* ended) {
     std::set<std::pair<std::uint64_t, std::uint64_t>> now;
     for (auto& [serial, t] : sensors) {
         if (!t->live || !t->fixture || !t->collider->trigger) continue;
@@ -50,14 +61,25 @@ void Physics::Impl::FindTriggerOverlaps(std::vector<Contact>& begun) {
             if (!overlapping.count(key)) begun.push_back({t->collider, o->collider, true});
         }
     }
-    FindCrossedOnPaths(now, begun);
+    FindCrossedOnPaths(now, begun, ended);
+    if (ended)
+        for (auto& key : overlapping) {
+            if (now.count(key)) continue;
+            auto x = bySerial.find(key.first), y = bySerial.find(key.second);
+            if (x == bySerial.end() || y == bySerial.end()) continue;
+            // The trigger first, as at the pair's begin.
+            bool xTrigger = x->second->collider->trigger;
+            ColliderImpl* t = xTrigger ? x->second : y->second;
+            ColliderImpl* o = xTrigger ? y->second : x->second;
+            ended->push_back({t->collider, o->collider, true});
+        }
     overlapping.swap(now);
     overlappingBySecond.clear();
     for (auto& [a, b] : overlapping) overlappingBySecond.insert({b, a});
 }
 
 void Physics::Impl::FindCrossedOnPaths(const std::set<std::pair<std::uint64_t, std::uint64_t>>& now,
-                                        std::vector<Contact>& begun) {
+                                        std::vector<Contact>& begun, std::vector<Contact>* ended) {
     std::vector<Path> work;
     work.swap(paths);
     for (const Path& path : work) {
@@ -115,6 +137,9 @@ void Physics::Impl::FindCrossedOnPaths(const std::set<std::pair<std::uint64_t, s
             for (auto& [s, o] : crossed) {
                 bool mTrigger = m->collider->trigger;
                 begun.push_back({mTrigger ? m->collider : o->collider, mTrigger ? o->collider : m->collider, true});
+                // Crossed on the way, out again at the end: its end comes in the same step.
+                if (ended)
+                    ended->push_back({mTrigger ? m->collider : o->collider, mTrigger ? o->collider : m->collider, true});
             }
         }
     }

@@ -16,6 +16,7 @@ struct ShapeDesc {
     Vec2 halfSize;            // box
     float radius = 0;         // circle
     std::vector<Vec2> points; // polygon (convex, 3 to 8) or open chain (2 or more)
+    bool oneSided = false;    // chain: blocks only from the right of the way its points run
 };
 
 }  // namespace bw
