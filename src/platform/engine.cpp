@@ -188,6 +188,7 @@ void Engine::DestroyNow(GameObject* object) {
     }
     bool wasLive = object->activeInScene();
     object->destroyed_ = true;
+    anyDead_ = true;
     if (wasLive) ObjectLiveChanged(*object, false);
     for (auto& c : object->components_) {
         if (auto* b = GameObject::As<Behaviour>(c.get())) {
@@ -437,8 +438,7 @@ void Engine::EndOfFrame() {
     }
     componentsToDestroy_.clear();
 
-    bool anyDead = false;
-    for (auto& o : objects_) anyDead = anyDead || o->destroyed_;
+    const bool anyDead = anyDead_;  // not a walk over every object each frame
     if (!anyDead && removed.empty()) {
         LoadPending();
         return;
@@ -456,6 +456,7 @@ void Engine::EndOfFrame() {
             }
         }
         // Every dead object goes in one pass; its children are dead with it.
+        anyDead_ = false;
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
                        objects_.end());
     }

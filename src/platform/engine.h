@@ -253,6 +253,7 @@ private:
     mutable std::vector<Behaviour*> behaviours_;
     mutable std::vector<Component*> advancing_;
     mutable bool componentListsStale_ = true;
+    bool anyDead_ = false;  // an object was destroyed since the last freeing
     std::vector<AudioSource*> audioSources_;
 
     Time time_;
