@@ -25,12 +25,52 @@ public:
     void OnStart() override { ++starts; }
 };
 
+// Adds a probe, in its first update, to an object that is there already and to one it makes.
+struct ProbeAdder : Behaviour {
+    BW_BEHAVIOUR(ProbeAdder)
+public:
+    GameObject* target = nullptr;
+    Probe* added = nullptr;
+    Probe* made = nullptr;
+    void OnUpdate() override {
+        if (added) return;
+        added = AddProbe(target, "added");
+        made = AddProbe(engine().CreateObject("Made"), "made");
+    }
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { Probe::Log().clear(); }
     Engine engine{FixtureConfig()};
     std::vector<std::string>& log = Probe::Log();
 };
+
+// The frame lists its behaviours once and again only after one is added: one
+// added while the frame runs is created at once, started before the frame's
+// physics and updated from the next frame on, like one on a new object.
+TEST_F(EngineTest, ABehaviourAddedDuringAFrameStartsThatFrameAndUpdatesFromTheNext) {
+    GameObject* target = engine.CreateObject("Target");
+    Probe* old = AddProbe(target, "old");
+    auto adder = std::make_unique<ProbeAdder>();
+    adder->target = target;
+    ProbeAdder* a = adder.get();
+    engine.CreateObject("Adder")->Attach(std::move(adder));
+    RunFrames(engine, 1);
+    ASSERT_NE(a->added, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"old:Create", "old:Start", "added:Create", "made:Create", "added:Start",
+                                             "made:Start"}));
+    EXPECT_EQ(a->added->updates, 0);
+    EXPECT_EQ(a->made->updates, 0);
+    RunFrames(engine, 2);
+    EXPECT_EQ(old->updates, 3);
+    EXPECT_EQ(a->added->updates, 2);
+    EXPECT_EQ(a->made->updates, 2);
+    engine.Destroy(engine.Find("Made"));
+    RunFrames(engine, 2);  // freed at the first frame's end; the lists are made again without it
+    EXPECT_EQ(old->updates, 5);
+    EXPECT_EQ(a->added->updates, 4);
+}
 
 TEST_F(EngineTest, CreateRunsWhenFirstActiveAndStartOnceBeforeFirstUpdate) {
     GameObject* parent = engine.CreateObject("Parent");

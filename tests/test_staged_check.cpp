@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "engine_test_util.h"
+#include "run_game.h"
 #include "platform/content/content.h"
 
 namespace bw::test {
@@ -174,6 +175,64 @@ TEST(StagedCheck, TheGamesOwnEngineChecksTheOpeningSceneAsTheStartBuildsIt) {
     Engine engine(std::move(config));
     std::vector<std::string> later;
     EXPECT_EQ(CheckContentAsPlayed(engine, later), CheckContentTree(tree.dir()));
+}
+
+// The native start: every file but the opening scenes is checked before the
+// game's engine is made, the opening scenes as the start builds them; broken
+// content anywhere stops the start with the whole check's lines.
+TEST(StagedCheck, TheNativeStartChecksTheRestFirstAndTheOpeningScenesAsBuilt) {
+    const char* brokenLevel = R"({"objects": [{"name": "A", "components": [{"type": "Wobbler"}]}]})";
+    const char* brokenPiece = R"({"name": "Piece", "components": [{"type": "Wobbler"}]})";
+    struct Case {
+        const char* level;
+        const char* piece;
+        const char* scene;
+        bool aheadFinds;  // found before the game's engine is made, else by the start's build
+    };
+    const Case cases[] = {
+        {kSoundLevel, kSoundPiece, "1", false}, {kSoundLevel, kSoundPiece, "0", false},
+        {brokenLevel, kSoundPiece, "0", true},  {brokenLevel, kSoundPiece, "level", false},
+        {kSoundLevel, brokenPiece, "1", true},  {brokenLevel, kSoundPiece, "nosuch", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + " " + c.piece + " " + c.scene);
+        StagedTree tree(c.level, c.piece);
+        const std::vector<std::string> whole = CheckContentTree(tree.dir());
+        std::vector<std::string> opening;
+        const std::vector<std::string> ahead = CheckContentAhead(tree.dir(), c.scene, opening);
+        if (c.aheadFinds) {
+            EXPECT_EQ(ahead, whole);
+            EXPECT_TRUE(opening.empty());
+            continue;
+        }
+        EXPECT_TRUE(ahead.empty());
+        std::vector<std::string> want{"scenes/menu.json"};
+        if (std::string(c.scene) != "0") want.push_back("scenes/level.json");
+        EXPECT_EQ(opening, want);
+        EngineConfig config;
+        config.contentDir = tree.dir();
+        Engine engine(std::move(config));
+        std::vector<std::string> told;
+        engine.loader().CheckWhenBuilt(opening, [&](const std::vector<ContentError>& errors) { told = Lines(errors); });
+        std::string error;
+        EXPECT_EQ(StartGame(engine, c.scene, error), whole.empty()) << error;
+        EXPECT_EQ(told, whole);
+        EXPECT_EQ(engine.Find("A"), nullptr);
+    }
+    // The game itself: a broken level stops it with the whole check's lines,
+    // whether the level is one it opens with or one it would reach later.
+    StagedTree tree(brokenLevel, kSoundPiece);
+    std::string whole;
+    for (auto& line : CheckContentTree(tree.dir())) whole += line + "\n";
+    for (const char* scene : {"0", "level"}) {
+        SCOPED_TRACE(scene);
+        GameOutput r = RunGame("--headless --frames 3 --content " + tree.dir() + " --scene " + scene);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, whole + "ballworks: the content has problems; the game will not start\n");
+    }
+    std::vector<std::string> opening;
+    EXPECT_EQ(CheckContentAhead("/no/such/dir", "0", opening).size(), 1u);
+    EXPECT_TRUE(opening.empty());
 }
 
 }  // namespace

@@ -110,6 +110,33 @@ std::vector<std::string> CheckContentStart(const std::string& dir, const std::st
     return lines;
 }
 
+std::vector<std::string> CheckContentAhead(const std::string& dir, const std::string& scene,
+                                           std::vector<std::string>& opening) {
+    opening.clear();
+    std::vector<std::string> lines;
+    auto engine = CheckingEngine(dir, lines);
+    if (!engine) return lines;
+    Engine& scratch = *engine;
+    std::vector<ContentError> errors;
+    const std::vector<std::string> files = scratch.loader().CheckFiles(errors);
+    const auto& list = scratch.buildList();
+    const int index = SceneByName(scratch, scene);
+    // A start that fails before it builds anything (no such scene) has the whole check.
+    if (errors.empty() && !list.empty() && index >= 0 && index < static_cast<int>(list.size()))
+        for (int i : {0, index}) {
+            const std::string f = "scenes/" + list[static_cast<size_t>(i)] + ".json";
+            if (std::find(opening.begin(), opening.end(), f) == opening.end()) opening.push_back(f);
+        }
+    for (const std::string& f : files)
+        if (std::find(opening.begin(), opening.end(), f) == opening.end()) scratch.loader().CheckFile(f, errors);
+    for (auto& e : Once(std::move(errors))) lines.push_back(e.Text());
+    for (auto& line : CheckSceneScripts(scratch)) lines.push_back(line);
+    if (lines.empty() || opening.empty()) return lines;
+    // Broken content is reported as ever: by the whole check, in its order.
+    opening.clear();
+    return CheckContentTree(dir);
+}
+
 std::vector<std::string> CheckContentAsPlayed(Engine& engine, std::vector<std::string>& later) {
     std::vector<ContentError> errors;
     later = engine.loader().CheckFiles(errors);
@@ -310,8 +337,13 @@ int RunApp(const Options& given) {
         if (!options.check) diag::Error("ballworks: the content has problems; the game will not start");
         return 2;
     };
+    // A native start checks every other file first, and the opening scenes as
+    // the game's own engine builds them, each built once.
+    std::vector<std::string> opening;
+    bool openingBroken = false;
     if (!checkAsPlayed) {
-        auto problems = CheckContentTree(options.content);
+        auto problems = options.check ? CheckContentTree(options.content)
+                                      : CheckContentAhead(options.content, options.scene.value_or("0"), opening);
         if (!problems.empty()) return found(problems);
         if (options.check) {
             std::printf("content OK: %s\n", options.content.c_str());
@@ -345,6 +377,10 @@ int RunApp(const Options& given) {
         auto problems = CheckContentAsPlayed(engine, checkLater);
         if (!problems.empty()) return found(problems);
     }
+    if (!opening.empty())
+        engine.loader().CheckWhenBuilt(std::move(opening), [&openingBroken](const std::vector<ContentError>&) {
+            openingBroken = true;  // nothing of it has come to life; the start reports it below
+        });
     if (!checkLater.empty())
         engine.loader().CheckWhenBuilt(std::move(checkLater), [](const std::vector<ContentError>& errors) {
             // Nothing of it has come to life.
@@ -366,6 +402,7 @@ int RunApp(const Options& given) {
     std::string error;
     BW_WEB_MARK("ads");
     if (!StartGame(engine, options.scene.value_or("0"), error)) {
+        if (openingBroken) return found(CheckContentTree(options.content));
         diag::Error("ballworks: " + error);
         return 2;
     }

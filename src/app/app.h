@@ -21,6 +21,12 @@ std::vector<std::string> CheckContentTree(const std::string& dir);
 // play (ContentLoader::CheckWhenBuilt).
 std::vector<std::string> CheckContentStart(const std::string& dir, const std::string& scene,
                                            std::vector<std::string>& later);
+// The native start's share: every file but the opening scenes (the main menu
+// and `scene`), which are put in `opening`, to be checked as the game's own
+// engine builds them (ContentLoader::CheckWhenBuilt); and the scene scripts.
+// Where anything is wrong, the whole check's lines, `opening` left empty.
+std::vector<std::string> CheckContentAhead(const std::string& dir, const std::string& scene,
+                                           std::vector<std::string>& opening);
 // The least of it, on the game's own engine before its first scene: the build
 // list and what names the files still on their way, lines as above; every
 // scene and template is put in `later`, to be checked as it is built (the

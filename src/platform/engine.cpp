@@ -47,6 +47,7 @@ Engine::~Engine() {
     for (auto& o : objects_)
         if (!o->destroyed_) DestroyNow(o.get());
     objects_.clear();
+    componentListsStale_ = true;
 }
 
 // ---- scenes ---------------------------------------------------------------
@@ -115,6 +116,7 @@ GameObject* Engine::CreateUnadopted(const std::string& name, GameObject* parent)
     auto o = std::unique_ptr<GameObject>(new GameObject(*this, *this, nextId_++, name));
     GameObject* raw = o.get();
     objects_.push_back(std::move(o));
+    componentListsStale_ = true;
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(raw);
@@ -186,6 +188,7 @@ void Engine::DestroyNow(GameObject* object) {
     }
     bool wasLive = object->activeInScene();
     object->destroyed_ = true;
+    anyDead_ = true;
     if (wasLive) ObjectLiveChanged(*object, false);
     for (auto& c : object->components_) {
         if (auto* b = GameObject::As<Behaviour>(c.get())) {
@@ -316,10 +319,13 @@ void Engine::Frame(float realDt) {
         if (splits_.size() > kSplitFrames) splits_.pop_front();
     }
     float dt = time_.deltaTime;
-    ForEachLive([dt](Component& c) {
-        if (c.kind() == ComponentKind::Animator) static_cast<Animator&>(c).Advance(dt);
-        else if (c.kind() == ComponentKind::Particles) static_cast<ParticleEmitter&>(c).Advance(dt);
-    });
+    // Those live now, in scene order (advancing one changes no other's life).
+    RefreshComponentLists();
+    for (Component* c : advancing_) {
+        if (!c->IsLive()) continue;
+        if (c->kind() == ComponentKind::Animator) static_cast<Animator*>(c)->Advance(dt);
+        else static_cast<ParticleEmitter*>(c)->Advance(dt);
+    }
     if (blocked != effectsHeld_) audio_->HoldEffects(effectsHeld_ = blocked);
     PlaceAudioSources(*this, audioSources_);
     audio_->Update(dt, realDt, audioSources_);
@@ -329,15 +335,25 @@ void Engine::Frame(float realDt) {
     if (!pendingScene_ && time_.frame > 1) loader_->ReadAheadUnchecked();
 }
 
+void Engine::RefreshComponentLists() const {
+    if (!componentListsStale_) return;
+    componentListsStale_ = false;
+    behaviours_.clear();
+    advancing_.clear();
+    for (const auto& o : objects_)
+        for (const auto& c : o->components_) {
+            const ComponentKind kind = c->kind();
+            if (kind == ComponentKind::Behaviour) behaviours_.push_back(static_cast<Behaviour*>(c.get()));
+            else if (kind == ComponentKind::Animator || kind == ComponentKind::Particles) advancing_.push_back(c.get());
+        }
+}
+
 void Engine::CollectLive(std::vector<Behaviour*>& live) const {
+    // Live: enabled, on an object that is not destroyed and is active in the scene.
+    RefreshComponentLists();
     live.clear();
-    size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject* o = objects_[i].get();
-        if (o->destroyed_ || !o->activeInScene()) continue;
-        for (auto& c : o->components_)
-            if (c->kind() == ComponentKind::Behaviour && c->enabled()) live.push_back(static_cast<Behaviour*>(c.get()));
-    }
+    for (Behaviour* b : behaviours_)
+        if (b->IsLive()) live.push_back(b);
 }
 
 void Engine::StartPending() {
@@ -424,12 +440,12 @@ void Engine::EndOfFrame() {
     }
     componentsToDestroy_.clear();
 
-    bool anyDead = false;
-    for (auto& o : objects_) anyDead = anyDead || o->destroyed_;
+    const bool anyDead = anyDead_;  // not a walk over every object each frame
     if (!anyDead && removed.empty()) {
         LoadPending();
         return;
     }
+    componentListsStale_ = true;  // what is freed below leaves the lists
     CompactRoutines();
     ForgetReferences(removed);
     removed.clear();
@@ -442,6 +458,7 @@ void Engine::EndOfFrame() {
             }
         }
         // Every dead object goes in one pass; its children are dead with it.
+        anyDead_ = false;
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
                        objects_.end());
     }

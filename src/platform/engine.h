@@ -250,6 +250,14 @@ private:
 
     std::vector<RoutineEntry> routines_;
     std::vector<Behaviour*> liveBehaviours_;  // this frame's, reused to spare allocations
+    // Every behaviour, and every animator and particle emitter, of every object,
+    // live or not, in scene order: objects and components are only ever added
+    // during a frame (freed at its end), so the lists are rebuilt only after one
+    // was added or freed, not each time the frame asks who is live.
+    mutable std::vector<Behaviour*> behaviours_;
+    mutable std::vector<Component*> advancing_;
+    mutable bool componentListsStale_ = true;
+    bool anyDead_ = false;  // an object was destroyed since the last freeing
     std::vector<AudioSource*> audioSources_;
 
     Time time_;
@@ -268,6 +276,8 @@ private:
     std::vector<std::pair<std::string, DumpSection>> dumpSections_;
 
     void CollectLive(std::vector<Behaviour*>& live) const;
+    void RefreshComponentLists() const;
+    void ComponentAttached(Component&) override { componentListsStale_ = true; }
     void StartPending();
     void UpdateBehaviours();
     void StepPhysics();

@@ -151,6 +151,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    world_->ComponentAttached(*raw);
     raw->OnAttached();
     if (!adopted_) return;  // the loader brings the whole tree to life later
     raw->UpdateLive();

@@ -15,6 +15,7 @@ namespace bw {
 class Engine;
 class GameObject;
 class Behaviour;
+class Component;
 class Physics;
 class AudioBackend;
 class AudioSource;
@@ -87,6 +88,8 @@ private:
     // An object went live or stopped being live; its first going live runs its Create.
     virtual void ObjectLiveChanged(GameObject& object, bool live) = 0;
     virtual void RunCreate(GameObject& object) = 0;
+    // A component was added to an object (the engine's lists of them are rebuilt).
+    virtual void ComponentAttached(Component& component) { (void)component; }
 };
 
 }  // namespace bw
