@@ -197,7 +197,7 @@ TEST(PngCompose, TheGamesOwnFamiliesComeBackAsDrawnFromTheBrowsersSplit) {
     const auto& composed = later["composed"];
     EXPECT_GE(composed.size(), 15u);  // the level 4 pieces alone are 10 of them
     // The parts after the menu's share, in the order the page fetches them.
-    const char* parts[] = {"choice", "first", "rest"};
+    const char* parts[] = {"choice", "first", "more", "rest"};
     auto partOf = [&](const std::string& path) -> std::string {
         for (const char* p : parts)
             if (fs::exists(out / p / path)) return p;
@@ -219,7 +219,8 @@ TEST(PngCompose, TheGamesOwnFamiliesComeBackAsDrawnFromTheBrowsersSplit) {
     EXPECT_LT(shipped * 5, whole);
 
     // The parts arrive in turn: the ball choice goes with the first, the first
-    // level with the second, while later levels wait for the last.
+    // level with the second (not waiting for the third, the pictures the game's
+    // code names), while later levels wait for the last.
     auto arrive = [&](const char* part) {
         fs::copy(out / part, out / "menu", fs::copy_options::recursive | fs::copy_options::skip_existing);
     };
@@ -234,6 +235,8 @@ TEST(PngCompose, TheGamesOwnFamiliesComeBackAsDrawnFromTheBrowsersSplit) {
     EXPECT_FALSE(assets.SceneArrived("level2"));
     EXPECT_FALSE(assets.SceneArrived("car"));
     EXPECT_GT(assets.FilesOnTheirWay(), 0u);
+    arrive("more");
+    EXPECT_FALSE(assets.SceneArrived("level2"));
     // The rest arrives: every member is put together, byte for byte as drawn.
     arrive("rest");
     EXPECT_TRUE(assets.SceneArrived("car"));

@@ -4,7 +4,7 @@
     web_site.py PARTS_DIR SITE_DIR
 
 The game (ballworks.js, .wasm), its content packages (ballworks.data(.js):
-the menu's share; ballworks.choice, .first and .rest.data(.js): the parts
+the menu's share; ballworks.choice, .first, .more and .rest.data(.js): the parts
 after it, in the order play needs them) and the page's script
 and style get names with a hash of their bytes (ballworks.1a2b3c4d5e.wasm),
 so a browser may keep them for good: a changed file is a new name.
@@ -27,7 +27,7 @@ import sys
 import tempfile
 
 # The content's parts after the menu's share, in the order the page fetches them.
-PARTS = ["choice", "first", "rest"]
+PARTS = ["choice", "first", "more", "rest"]
 HASHED = (["ballworks.wasm", "ballworks.js", "ballworks.data", "ballworks.data.js"] +
           [f for p in PARTS for f in ("ballworks.%s.data" % p, "ballworks.%s.data.js" % p)] + ["page.js", "page.css"])
 PLAIN = ["index.html", "manifest.json"]

@@ -12,10 +12,14 @@ parts, in the order play needs them, fetched one after the other while the
 menu plays (the page takes them in the order of PARTS):
 
   OUT_DIR/choice  what the second scene (the ball choice) reaches,
-  OUT_DIR/first   what the third (the first level) reaches, and what no scene
-                  reaches (what the game's code names: the hint hands, the
-                  stars, the house ads, the level badges...), which any level
-                  may show,
+  OUT_DIR/first   what the third (the first level) reaches, and the sounds no
+                  scene reaches (what the game's code names), which any level
+                  may play,
+  OUT_DIR/more    the pictures no scene reaches (the hint hands, the stars,
+                  the end of a level's medal and sign, the level badges...):
+                  any level may show them, none on its first frame, so the
+                  first level does not wait for them; they come while it plays
+                  and are drawn once here,
   OUT_DIR/rest    what the later levels reach, and the full-screen house ads.
 
 OUT_DIR/menu/later.json names each file still to come with what the game
@@ -55,7 +59,7 @@ MENU_PREFIXES = ("ad_banner",)
 # levels, so the first level's part stays small, and no scene waits for them.
 LAST_PREFIXES = ("ad_full",)
 # The parts after the menu's share, in the order the page fetches them.
-PARTS = ("choice", "first", "rest")
+PARTS = ("choice", "first", "more", "rest")
 
 
 def fail(message):
@@ -248,8 +252,10 @@ def main(argv):
     def part_of(m):
         for i, s in enumerate(scenes[1:], 1):
             if m in reached[s]:
-                return PARTS[min(i - 1, len(PARTS) - 1)]
-        return "first" if m in by_code else PARTS[-1]
+                return ("choice", "first")[i - 1] if i <= 2 else "rest"
+        if m in by_code:
+            return "first" if m.endswith((".ogg", ".wav")) else "more"
+        return PARTS[-1]
     part = {m: part_of(m) for m in rest_media}
 
     roots = {name: os.path.join(out, name) for name in ("menu",) + PARTS}
@@ -290,10 +296,12 @@ def main(argv):
             fail("%s: the part %s would be empty" % (content, name))
     coming = set(rest_media)
     # What each scene but the first may need of what is still to come: what it
-    # reaches, and what the game's code names (on the levels, not the ball choice).
+    # reaches, and what the game's code names (on the levels, not the ball
+    # choice; the first level waits for its sounds, not its pictures).
     needs = {}
     for i, s in enumerate(scenes[1:], 1):
-        own = (reached[s] | (by_code if i >= 2 else set())) & coming
+        code = {m for m in by_code if i >= 3 or (i == 2 and part[m] == "first")}
+        own = (reached[s] | code) & coming
         needs[s] = sorted(own)
     later = {"ready": [first], "files": {m: header_facts(content, m) for m in rest_media},
              "here": {m: header_facts(content, m) for m in sorted(menu_media)}, "needs": needs}

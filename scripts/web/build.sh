@@ -37,7 +37,7 @@ for gz in "$site"/*.gz; do
   name="$(basename "$f")"
   plain=$(stat -c %s "$f"); packed=$(stat -c %s "$gz")
   case "$name" in
-    ballworks.choice.*|ballworks.first.*|ballworks.rest.*|manifest.json) rest=$((rest + packed)) ;;
+    ballworks.choice.*|ballworks.first.*|ballworks.more.*|ballworks.rest.*|manifest.json) rest=$((rest + packed)) ;;
     *) menu=$((menu + packed)) ;;
   esac
   printf 'web: %-34s %10d %10d\n' "$name" "$plain" "$packed"

@@ -102,8 +102,8 @@ test('over a mid 4G link with the CPU slowed 4x the menu is soon tappable and a 
     const names = hashedNames();
     const sizes = sentSizes();
     const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-    // The parts after the menu's share: the ball choice's, the first level's, the later levels'.
-    const restFiles = ['choice', 'first', 'rest'].flatMap((p) => [names[`ballworks.${p}.data`], names[`ballworks.${p}.data.js`]]);
+    // The parts after the menu's share: the ball choice's, the first level's, the code's pictures, the later levels'.
+    const restFiles = ['choice', 'first', 'more', 'rest'].flatMap((p) => [names[`ballworks.${p}.data`], names[`ballworks.${p}.data.js`]]);
     // Before the menu: the page, the game, its first package (the manifest and icons are the browser's own business).
     const menuFiles = ['index.html', names['page.js'], names['page.css'], names['ballworks.js'], names['ballworks.wasm'],
       names['ballworks.data'], names['ballworks.data.js']];
@@ -211,7 +211,7 @@ test('while the rest is on its way the menu plays on, a scene change waits with 
       const problems = [];
       page.on('pageerror', (e) => problems.push(String(e)));
       // The rest cannot be had for now: the link drops it.
-      await page.send('Network.setBlockedURLs', { urls: ['*/ballworks.choice.*', '*/ballworks.first.*', '*/ballworks.rest.*'] });
+      await page.send('Network.setBlockedURLs', { urls: ['*/ballworks.choice.*', '*/ballworks.first.*', '*/ballworks.more.*', '*/ballworks.rest.*'] });
       await page.goto(server.url);
       await page.waitForFunction(() => window.Ballworks && window.Ballworks.firstFrameMs !== null, null,
         { timeout: 60000, what: 'the first frame' });

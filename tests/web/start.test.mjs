@@ -50,7 +50,8 @@ async function coldVisit(browser, link) {
 }
 
 // Taps the middle of a UI button at once, and resolves to the time from the
-// tap to the first frame of scene `scene` the game has run.
+// tap to the first frame of scene `scene` the game has run (tapTill.last: the
+// page's clock at the tap and at that frame).
 async function tapTill(page, button, scene) {
   const r = await page.evaluate((n) => window.Ballworks.uiRect(n), button);
   assert.ok(r, `${button} is not on screen`);
@@ -60,7 +61,21 @@ async function tapTill(page, button, scene) {
     const st = window.Ballworks.state();
     return st.scene === s && performance.now();
   }, scene, { timeout: 60000, what: `scene ${scene} after a tap on ${button}` });
+  tapTill.last = { at, shown };
   return shown - at;
+}
+
+// Where the wait for level 1 goes: when the first level's content package
+// came (from its request), from the tap on a colour, and the time from the
+// later of the two to the level's first frame (its pictures made ready).
+async function levelWait(page, tap) {
+  const got = await page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((e) => /\/ballworks\.first\.[0-9a-f]+\.data$/.test(e.name))
+    .map((e) => ({ start: e.startTime, end: e.responseEnd }))[0] || null);
+  if (!got) return 'its package not seen';
+  const after = (t) => `${Math.round(t - tap.at)} ms ${t >= tap.at ? 'after' : 'before'} the tap`.replace('-', '');
+  return `its package asked for ${after(got.start)}, here ${after(got.end)}, ` +
+    `then ${Math.round(tap.shown - Math.max(got.end, tap.at))} ms to its first frame`;
 }
 
 test('over mid 4G at 4x the start blocks the page little and the menu is soon tappable', { timeout: 600000 }, async () => {
@@ -100,9 +115,10 @@ test('over slow 4G at 4x a tap on Play shows the ball choice soon, and a tap on 
       // The ball choice's buttons take taps from its first frame.
       await page.waitForFunction(() => window.Ballworks.uiRect('BallG'), null, { timeout: 10000, what: 'the green ball' });
       level.push(await tapTill(page, 'BallG', 2));
+      const wait = await levelWait(page, tapTill.last);
       assert.equal((await page.evaluate(() => window.Ballworks.state())).globals.Bname, 'G');
       console.log(`web: run ${i + 1}: menu tappable ${Math.round(tappable)} ms; ball choice ${Math.round(choice.at(-1))} ms ` +
-        `after the tap on Play, level 1 ${Math.round(level.at(-1))} ms after the tap on green`);
+        `after the tap on Play, level 1 ${Math.round(level.at(-1))} ms after the tap on green (${wait})`);
       assert.deepEqual(problems, []);
     } finally {
       await browser.close();
