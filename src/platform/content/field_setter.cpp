@@ -44,7 +44,7 @@ protected:
     }
     // True when `v` is within the range the field declares; a message otherwise.
     bool InRange(const char* name, double v) {
-        const FieldSpec& r = spec();
+        const FieldDeclaration& r = declared();
         if (v >= r.low && v <= r.high) return true;
         errors_.push_back({file_, object_, type_ + "." + name + " must be from " + diag::Number(r.low) + " to " +
                                                diag::Number(r.high) + ", not " + diag::Number(v)});

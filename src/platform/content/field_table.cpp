@@ -56,7 +56,7 @@ private:
     std::string& out_;
 
     void Row(const char* name, const std::string& kind, const std::string& value) {
-        const FieldSpec& s = spec();
+        const FieldDeclaration& s = declared();
         const std::string range = s.HasRange() ? diag::Number(s.low) + " to " + diag::Number(s.high) : "";
         out_ += "| " + type_ + " | `" + name + "` | " + Cell(kind) + " | " + Cell(value) + " | " + range + " | " +
                 Cell(s.unit) + " | " + (s.required ? "yes" : "") + " |\n";

@@ -111,7 +111,7 @@ struct ComponentSlot {
 // Angles are degrees ("deg"). `required`: content must set the field (not
 // leave it out, nor set it to null), or the loader refuses the component with
 // one line, so the code never finds it empty.
-struct FieldSpec {
+struct FieldDeclaration {
     double low = -limits::kMaxNumber;
     double high = limits::kMaxNumber;
     const char* unit = "";
@@ -121,35 +121,35 @@ struct FieldSpec {
 };
 
 // A field the content must set:  f("Goal", Goal, required);
-inline constexpr FieldSpec required{.required = true};
+inline constexpr FieldDeclaration required{.required = true};
 // A unit and no range of its own:  f("spin", spin, Unit("deg/s"));
-constexpr FieldSpec Unit(const char* unit) { return FieldSpec{.unit = unit}; }
+constexpr FieldDeclaration Unit(const char* unit) { return FieldDeclaration{.unit = unit}; }
 
 class FieldBinder {
 public:
     virtual ~FieldBinder() = default;
 
-    void operator()(const char* n, bool& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Bool(n, v); }); }
-    void operator()(const char* n, int& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Int(n, v); }); }
-    void operator()(const char* n, float& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Float(n, v); }); }
-    void operator()(const char* n, std::string& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Text(n, v); }); }
-    void operator()(const char* n, bw::Vec2& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Vector2(n, v); }); }
-    void operator()(const char* n, bw::Vec3& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Vector3(n, v); }); }
-    void operator()(const char* n, bw::Color& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Colour(n, v); }); }
-    void operator()(const char* n, std::vector<bw::Vec2>& v, const FieldSpec& s = {}) {
+    void operator()(const char* n, bool& v, const FieldDeclaration& s = {}) { Bind(n, s, [&] { Bool(n, v); }); }
+    void operator()(const char* n, int& v, const FieldDeclaration& s = {}) { Bind(n, s, [&] { Int(n, v); }); }
+    void operator()(const char* n, float& v, const FieldDeclaration& s = {}) { Bind(n, s, [&] { Float(n, v); }); }
+    void operator()(const char* n, std::string& v, const FieldDeclaration& s = {}) { Bind(n, s, [&] { Text(n, v); }); }
+    void operator()(const char* n, bw::Vec2& v, const FieldDeclaration& s = {}) { Bind(n, s, [&] { Vector2(n, v); }); }
+    void operator()(const char* n, bw::Vec3& v, const FieldDeclaration& s = {}) { Bind(n, s, [&] { Vector3(n, v); }); }
+    void operator()(const char* n, bw::Color& v, const FieldDeclaration& s = {}) { Bind(n, s, [&] { Colour(n, v); }); }
+    void operator()(const char* n, std::vector<bw::Vec2>& v, const FieldDeclaration& s = {}) {
         Bind(n, s, [&] { Points(n, v); });
     }
-    void operator()(const char* n, GameObject*& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Object(n, v); }); }
-    void operator()(const char* n, bw::Sprite& v, const FieldSpec& s = {}) { Bind(n, s, [&] { SpriteRef(n, v); }); }
-    void operator()(const char* n, AudioClip& v, const FieldSpec& s = {}) { Bind(n, s, [&] { Clip(n, v); }); }
+    void operator()(const char* n, GameObject*& v, const FieldDeclaration& s = {}) { Bind(n, s, [&] { Object(n, v); }); }
+    void operator()(const char* n, bw::Sprite& v, const FieldDeclaration& s = {}) { Bind(n, s, [&] { SpriteRef(n, v); }); }
+    void operator()(const char* n, AudioClip& v, const FieldDeclaration& s = {}) { Bind(n, s, [&] { Clip(n, v); }); }
     template <class E>
         requires std::is_enum_v<E> && requires { ChoiceNames<E>::names; }
-    void operator()(const char* n, E& v, const FieldSpec& s = {}) {
+    void operator()(const char* n, E& v, const FieldDeclaration& s = {}) {
         Bind(n, s, [&] { Choice(n, ChoiceOf(v)); });
     }
     template <class C>
         requires std::is_base_of_v<Component, C>
-    void operator()(const char* n, C*& v, const FieldSpec& s = {}) {
+    void operator()(const char* n, C*& v, const FieldDeclaration& s = {}) {
         ComponentSlot slot;
         slot.current = v;
         slot.typeName = C::kTypeName;
@@ -162,7 +162,7 @@ public:
 protected:
     // The declaration of the field being bound, for the typed calls below
     // (outside one: the declaration of a field that says nothing more).
-    const FieldSpec& spec() const { return *spec_; }
+    const FieldDeclaration& declared() const { return *declared_; }
     // Called after a required field is bound; only the loader acts on it.
     virtual void Require(const char* /*name*/) {}
     virtual void Bool(const char* name, bool& v) = 0;
@@ -180,16 +180,16 @@ protected:
     virtual void Choice(const char* name, const ChoiceSlot& choice) = 0;
 
 private:
-    static constexpr FieldSpec kPlain{};
-    const FieldSpec* spec_ = &kPlain;
+    static constexpr FieldDeclaration kPlain{};
+    const FieldDeclaration* declared_ = &kPlain;
 
     template <class BindTyped>
-    void Bind(const char* n, const FieldSpec& s, BindTyped bind) {
-        const FieldSpec* outer = spec_;
-        spec_ = &s;
+    void Bind(const char* n, const FieldDeclaration& s, BindTyped bind) {
+        const FieldDeclaration* outer = declared_;
+        declared_ = &s;
         bind();
         if (s.required) Require(n);
-        spec_ = outer;
+        declared_ = outer;
     }
 };
 
