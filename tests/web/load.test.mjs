@@ -230,9 +230,10 @@ test('while the rest is on its way the menu plays on, a scene change waits with 
       // The link is back: the page tries again, and the ball choice follows.
       await page.send('Network.setBlockedURLs', { urls: [] });
       await page.waitForFunction(() => window.Ballworks.state().scene === 1, null, { timeout: 30000, what: 'the ball choice' });
-      const after = await state();
-      assert.equal(after.waiting, null);
-      assert.equal(after.onTheirWay, 0);
+      assert.equal((await state()).waiting, null);
+      // The ball choice goes as soon as its own part is in; the later parts follow it in.
+      await page.waitForFunction(() => window.Ballworks.state().onTheirWay === 0, null,
+        { timeout: 30000, what: 'the rest of the content' });
       await page.waitForFunction(() => document.getElementById('waiting').hidden, null, { timeout: 5000, what: 'the note to go' });
       assert.deepEqual(problems, []);
     } finally {
