@@ -54,6 +54,15 @@ struct Seesaw {
         hinge = engine.Find("Pivot")->Get<HingeJoint>();
         watcher = engine.Find("Referee")->Get<CupWatcher>();
     }
+    // A 2 x 2 trigger called "Zone", away from the seesaw at (80, 0).
+    GameObject* AddZone() {
+        GameObject* zone = engine.CreateObject("Zone");
+        zone->SetPosition({80, 0, 0});
+        auto* box = zone->Add<BoxCollider>();
+        box->size = {2, 2};
+        box->trigger = true;
+        return zone;
+    }
     void Play(int frames) {
         for (int i = 0; i < frames; ++i) {
             engine.Frame(kDt);
@@ -170,11 +179,7 @@ TEST(Hinge, AnEdgeOfManyPointsHoldsABallOnEitherSide) {
 TEST(Hinge, ASubscriptionHearsEntersAndLeavesAndEndsWithEitherObject) {
     for (const char* gone : {"listener", "trigger"}) {
         Seesaw run;
-        GameObject* zone = run.engine.CreateObject("Zone");
-        zone->SetPosition({80, 0, 0});
-        auto* box = zone->Add<BoxCollider>();
-        box->size = {2, 2};
-        box->trigger = true;
+        GameObject* zone = run.AddZone();
         GameObject* listener = run.engine.CreateObject("Listener");
         auto* w = listener->Add<CupWatcher>();
         w->cup = "Zone";
@@ -208,11 +213,7 @@ TEST(Hinge, ASubscriptionHearsEntersAndLeavesAndEndsWithEitherObject) {
 TEST(Hinge, AHandlerMayDestroyBothObjectsOrSubscribeAgain) {
     for (int mode = 0; mode < 3; ++mode) {
         Seesaw run;
-        GameObject* zone = run.engine.CreateObject("Zone");
-        zone->SetPosition({80, 0, 0});
-        auto* box = zone->Add<BoxCollider>();
-        box->size = {2, 2};
-        box->trigger = true;
+        run.AddZone();
         GameObject* listener = run.engine.CreateObject("Listener");
         auto* w = listener->Add<CupWatcher>();
         w->cup = "Nowhere";  // subscribed by hand below

@@ -25,6 +25,19 @@ std::unique_ptr<Engine> CheckingEngine(const std::string& dir, std::vector<std::
     config.contentDir = dir;
     return std::make_unique<Engine>(std::move(config));
 }
+
+// The files of the scenes a game started at build index `index` opens with:
+// the main menu's, and that scene's where the build list has it.
+std::vector<std::string> OpeningScenes(const Engine& scratch, int index) {
+    std::vector<std::string> files;
+    const auto& list = scratch.buildList();
+    for (int i : {0, index})
+        if (i >= 0 && i < static_cast<int>(list.size())) {
+            const std::string f = "scenes/" + list[static_cast<size_t>(i)] + ".json";
+            if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
+        }
+    return files;
+}
 }  // namespace
 
 std::vector<std::string> CheckContentTree(const std::string& dir) {
@@ -46,11 +59,7 @@ std::vector<std::string> CheckContentStart(const std::string& dir, const std::st
     Engine& scratch = *engine;
     std::vector<ContentError> errors;
     std::vector<std::string> files = scratch.loader().CheckFiles(errors);
-    std::vector<std::string> now;
-    const auto& list = scratch.buildList();
-    for (int index : {0, SceneByName(scratch, scene)})
-        if (index >= 0 && index < static_cast<int>(list.size()))
-            now.push_back("scenes/" + list[static_cast<size_t>(index)] + ".json");
+    const std::vector<std::string> now = OpeningScenes(scratch, SceneByName(scratch, scene));
     for (const std::string& f : files) {
         if (std::find(now.begin(), now.end(), f) != now.end()) scratch.loader().CheckFile(f, errors);
         else later.push_back(f);
@@ -68,14 +77,10 @@ std::vector<std::string> CheckContentAhead(const std::string& dir, const std::st
     Engine& scratch = *engine;
     std::vector<ContentError> errors;
     const std::vector<std::string> files = scratch.loader().CheckFiles(errors);
-    const auto& list = scratch.buildList();
     const int index = SceneByName(scratch, scene);
     // A start that fails before it builds anything (no such scene) has the whole check.
-    if (errors.empty() && !list.empty() && index >= 0 && index < static_cast<int>(list.size()))
-        for (int i : {0, index}) {
-            const std::string f = "scenes/" + list[static_cast<size_t>(i)] + ".json";
-            if (std::find(opening.begin(), opening.end(), f) == opening.end()) opening.push_back(f);
-        }
+    if (errors.empty() && index >= 0 && index < static_cast<int>(scratch.buildList().size()))
+        opening = OpeningScenes(scratch, index);
     for (const std::string& f : files)
         if (std::find(opening.begin(), opening.end(), f) == opening.end()) scratch.loader().CheckFile(f, errors);
     for (auto& e : Once(std::move(errors))) lines.push_back(e.Text());

@@ -93,19 +93,29 @@ void Physics::ForgetObject(GameObject& object) {
     impl_->DestroyBody(object);
 }
 
-void Physics::AddJoint(WheelJoint& j) {
+namespace {
+
+// Either kind of joint: kept in its list with a record of its own, and let go
+// with its Box2D joint.
+template <class J>
+void TrackJoint(std::vector<J*>& list, J& j) {
     if (!j.impl) j.impl = new JointImpl;
-    if (std::find(impl_->joints.begin(), impl_->joints.end(), &j) == impl_->joints.end())
-        impl_->joints.push_back(&j);
+    if (std::find(list.begin(), list.end(), &j) == list.end()) list.push_back(&j);
 }
 
-void Physics::RemoveJoint(WheelJoint& j) {
-    if (j.impl && j.impl->joint) impl_->world.DestroyJoint(j.impl->joint);
+template <class J>
+void UntrackJoint(b2World& world, std::vector<J*>& list, J& j) {
+    if (j.impl && j.impl->joint) world.DestroyJoint(j.impl->joint);
     delete j.impl;
     j.impl = nullptr;
-    auto& v = impl_->joints;
-    v.erase(std::remove(v.begin(), v.end(), &j), v.end());
+    list.erase(std::remove(list.begin(), list.end(), &j), list.end());
 }
+
+}  // namespace
+
+void Physics::AddJoint(WheelJoint& j) { TrackJoint(impl_->joints, j); }
+
+void Physics::RemoveJoint(WheelJoint& j) { UntrackJoint(impl_->world, impl_->joints, j); }
 
 void Physics::UpdateJoint(WheelJoint& j) {
     if (!j.impl || !j.impl->joint) return;
@@ -117,19 +127,9 @@ void Physics::UpdateJoint(WheelJoint& j) {
     w->GetBodyB()->SetAwake(true);
 }
 
-void Physics::AddJoint(HingeJoint& j) {
-    if (!j.impl) j.impl = new JointImpl;
-    if (std::find(impl_->hinges.begin(), impl_->hinges.end(), &j) == impl_->hinges.end())
-        impl_->hinges.push_back(&j);
-}
+void Physics::AddJoint(HingeJoint& j) { TrackJoint(impl_->hinges, j); }
 
-void Physics::RemoveJoint(HingeJoint& j) {
-    if (j.impl && j.impl->joint) impl_->world.DestroyJoint(j.impl->joint);
-    delete j.impl;
-    j.impl = nullptr;
-    auto& v = impl_->hinges;
-    v.erase(std::remove(v.begin(), v.end(), &j), v.end());
-}
+void Physics::RemoveJoint(HingeJoint& j) { UntrackJoint(impl_->world, impl_->hinges, j); }
 
 void Physics::UpdateJoint(HingeJoint& j) {
     if (!j.impl || !j.impl->joint) return;

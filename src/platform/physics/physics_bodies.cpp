@@ -302,10 +302,6 @@ void Physics::Impl::EnsureJoints() {
     }
 }
 
-}  // namespace bw
-
-namespace bw {
-
 void Physics::Impl::EnsureHinges() {
     for (HingeJoint* j : hinges) {
         if (!j->impl || j->impl->joint || !j->IsLive() || !j->connected) continue;
