@@ -206,6 +206,20 @@ TEST_F(PhysicsTest, PointerPressGoesToTheColliderAndDragAndReleaseFollowIt) {
     engine.Frame(kDt);
     EXPECT_TRUE(in.PointerReleased());
     EXPECT_EQ(log, (std::vector<std::string>{"piece:Down", "piece:Drag", "piece:Up"}));
+
+    // A quick flick: down on the piece and off it within one frame. The press
+    // lands where the finger went down and the move follows a frame later.
+    log.clear();
+    in.QueuePointerDown(ScreenOf({0.2f, 0.1f}));
+    in.QueuePointerMove(ScreenOf({6, 4}));
+    engine.Frame(kDt);
+    EXPECT_TRUE(in.PointerPressed());
+    EXPECT_EQ(in.PointerPosition(), ScreenOf({0.2f, 0.1f}));
+    engine.Frame(kDt);
+    EXPECT_EQ(in.PointerPosition(), ScreenOf({6, 4}));
+    in.QueuePointerUp(ScreenOf({6, 4}));
+    engine.Frame(kDt);
+    EXPECT_EQ(log, (std::vector<std::string>{"piece:Down", "piece:Drag", "piece:Drag", "piece:Up"}));
 }
 
 TEST_F(PhysicsTest, KeysReportHeldAndReleasedThisFrame) {

@@ -30,8 +30,10 @@ void Input::BeginFrame() {
         Event e = queue_.front();
         bool isPointer = e.kind == Kind::Down || e.kind == Kind::Up;
         bool isKey = e.kind == Kind::KeyDown || e.kind == Kind::KeyUp;
-        // A second change of the same button waits for the next frame.
-        if (isPointer && pointerChanged) break;
+        // A second change of the same button waits for the next frame, and so
+        // does a move after a press or release: a finger that goes down on a
+        // piece and flicks off it within one frame is pressed where it went down.
+        if ((isPointer || e.kind == Kind::Move) && pointerChanged) break;
         if (isKey && keysChanged.count(e.key)) break;
         queue_.pop_front();
         switch (e.kind) {

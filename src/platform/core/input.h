@@ -1,6 +1,8 @@
 // Pointer and keys. Backends queue raw events; at the start of each frame the
 // engine takes them into this frame's state. A press and a release that come
-// in the same frame are spread over two frames, so no tap is ever lost.
+// in the same frame are spread over two frames, so no tap is ever lost, and a
+// move that comes after a press waits for the next frame, so the press is
+// tested where it went down.
 #pragma once
 
 #include <deque>
