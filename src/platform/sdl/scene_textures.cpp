@@ -154,8 +154,17 @@ void SceneRenderer::Ahead(bool wait, double budgetMs, bool readPlans) {
     constexpr long kSettleFrames = 30;
     if (!wait && readPlans && frame_ > 1 && frame_ - enteredAt_ > kSettleFrames && plan_->ReadAhead(*engine_, scene_))
         return;
-    // The rest of a browser's content arriving: looked for each frame while a scene change waits.
-    if (!notYet_.empty() && (wait || frame_ % 30 == 0 || (engine_ && engine_->WaitingScene() >= 0))) AskForArrived();
+    // The rest of a browser's content arriving: looked for each frame while a
+    // scene change waits, and as soon as a package of it has come (so the next
+    // scene's pictures are made ready while this one plays).
+    bool came = false;
+    if (!notYet_.empty() && engine_) {
+        const size_t left = engine_->assets().FilesOnTheirWay();
+        came = left != onTheirWay_;
+        onTheirWay_ = left;
+    }
+    if (!notYet_.empty() && (wait || came || frame_ % 30 == 0 || (engine_ && engine_->WaitingScene() >= 0)))
+        AskForArrived();
     if (browser_ && !wait) {
         std::vector<BrowserPictures::Finished> done;
         browser_->Work(budgetMs, done);

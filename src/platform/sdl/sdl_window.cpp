@@ -152,7 +152,9 @@ struct WindowRun {
     }
 
     // Opens the window and its renderer; false, with the message said, when there is none.
-    bool Open(const WindowOptions& options) {
+    bool Open(const WindowOptions& options) { return OpenWindow(options) && OpenRenderer(options); }
+
+    bool OpenWindow(const WindowOptions& options) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 #ifdef __EMSCRIPTEN__
@@ -162,12 +164,15 @@ struct WindowRun {
 #endif
         window = SDL_CreateWindow("Ballworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, flags);
-        if (window) {
-            const Uint32 vsyncFlag = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
-            if (!renderer) renderer = SDL_CreateRenderer(window, -1, vsyncFlag);
-            if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        }
+        if (!window) NoDisplay((std::string("SDL: ") + SDL_GetError()).c_str());
+        return window != nullptr;
+    }
+
+    bool OpenRenderer(const WindowOptions& options) {
+        const Uint32 vsyncFlag = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, vsyncFlag);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) {
             NoDisplay((std::string("SDL: ") + SDL_GetError()).c_str());
             return false;
@@ -269,8 +274,10 @@ namespace {
 #ifdef __EMSCRIPTEN__
 void BrowserFrame(void* arg) {
     auto* run = static_cast<WindowRun*>(arg);
-    if (!run->renderer) {
-        if (run->Open(run->options)) return;
+    // The window, then its renderer and WebGL context, each in a frame of its
+    // own before the game's first: on a slow phone each is a long step.
+    if (!run->window || !run->renderer) {
+        if (!run->window ? run->OpenWindow(run->options) : run->OpenRenderer(run->options)) return;
         // Said on the console; the page covers the game with its failure message.
         emscripten_cancel_main_loop();
         std::abort();
