@@ -112,7 +112,7 @@
   }
   var wakeLock = null;
   var api = {
-    firstFrameMs: null,  // page load to the first frame of the running game
+    firstFrameMs: null,  // page load to the first frame the running game has drawn
     restMs: null,        // page load to the arrival of the rest of the content
     runtimeMs: null,     // page load to the game's code compiled and its first content package in place
     state: function () {
@@ -149,11 +149,12 @@
   };
   window.Ballworks = api;
 
-  // The loading screen goes once the game has run its first frame.
+  // The loading screen goes once the game has drawn its first frame (the
+  // game's second: its first, which starts every behaviour, is not drawn).
   function watchFirstFrame() {
     // (The frame alone: the whole state each frame would cost a slow phone's start.)
     var frame = Module.calledRun && typeof Module.ccall === 'function' ? Module.ccall('bw_web_frame', 'number', [], []) : -1;
-    if (frame >= 1) {
+    if (frame >= 2) {
       started = true;
       api.firstFrameMs = performance.now();
       loading.classList.add('done');

@@ -4,7 +4,11 @@
 // 50 ms with what ran in it (script, the wasm compiled or run, parsing, GC,
 // layout, paint...), by the time of each kind of work inside the task.
 //
-//   node tests/web/trace_start.mjs [--link slow4g] [--out trace.json]
+//   node tests/web/trace_start.mjs [--link slow4g] [--samples] [--out trace.json]
+//
+// --samples adds the JS and wasm functions the sampling profiler saw in each
+// task (the profiler makes every task longer: the tasks' lengths are best
+// read without it; a build linked with --profiling-funcs names the wasm's).
 //
 // Not a test (nothing fails on the figures): a tool for looking. Environment
 // as the browser tests' (BW_WEB_SITE, CHROMIUM).
@@ -19,7 +23,8 @@ const out = opt('--out');
 const CATEGORIES = [
   'devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8', 'v8.wasm', 'v8.execute',
   'disabled-by-default-v8.compile', 'blink', 'blink.user_timing', 'loading', 'toplevel', 'gpu',
-  'disabled-by-default-devtools.timeline.frame', 'disabled-by-default-v8.cpu_profiler',
+  'disabled-by-default-devtools.timeline.frame',
+  ...(argv.includes('--samples') ? ['disabled-by-default-v8.cpu_profiler'] : []),
 ].join(',');
 
 async function record() {

@@ -161,6 +161,8 @@ struct WindowRun {
         // The game draws in two dimensions: a depth buffer would only be cleared,
         // the whole canvas of it, after every frame the page shows.
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        // Made for WebGL from the start: the renderer need not make it again.
+        flags |= SDL_WINDOW_OPENGL;
 #endif
         window = SDL_CreateWindow("Ballworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, flags);
@@ -220,7 +222,10 @@ struct WindowRun {
 #ifdef __EMSCRIPTEN__
         // The first scene shows once the browser has made its pictures ready
         // (the page's loading screen stays up meanwhile).
-        if (!shown && !scene->FirstSceneReady(*engine)) {
+        // The frame that finds it ready has spent its share on the pictures: the
+        // game's first frame is the next one.
+        if (!shown) {
+            if (scene->FirstSceneReady(*engine)) shown = true;
             lastCounter = SDL_GetPerformanceCounter();
             return;
         }
@@ -252,6 +257,13 @@ struct WindowRun {
         // canvas resized since is blank, and is drawn at once).
         const bool sameSize = engine->screenWidth() == drawnWidth && engine->screenHeight() == drawnHeight;
         if (engine->SceneLoads() != loads && running && sameSize) return;
+        // Nor is the game's very first frame, which runs every behaviour's
+        // start: the page's loading screen covers the canvas until the next one
+        // has drawn it (web/page.js).
+        if (engine->time().frame == 1 && running) {
+            drawnWidth = drawnHeight = 0;
+            return;
+        }
         drawnWidth = engine->screenWidth();
         drawnHeight = engine->screenHeight();
 #else
