@@ -4,7 +4,11 @@
 // 50 ms with what ran in it (script, the wasm compiled or run, parsing, GC,
 // layout, paint...), by the time of each kind of work inside the task.
 //
-//   node tests/web/trace_start.mjs [--link slow4g] [--samples] [--out trace.json]
+//   node tests/web/trace_start.mjs [--link slow4g] [--samples] [--taps] [--out trace.json]
+//
+// --taps goes on as the start test does: a tap on Play as soon as the menu
+// takes it, one on green as soon as the ball choice does, until level 1's
+// first frame; the tasks listed are then those after the tap on green.
 //
 // --samples adds the JS and wasm functions the sampling profiler saw in each
 // task (the profiler makes every task longer: the tasks' lengths are best
@@ -43,7 +47,22 @@ async function record() {
     await page.send('Tracing.start', { categories: CATEGORIES, transferMode: 'ReportEvents' });
     await page.goto(server.url, { timeout: 120000 });
     await page.waitForFunction(() => window.bwStart.tappable !== null, null, { timeout: 120000, what: 'a tappable menu' });
-    const start = await page.evaluate(() => ({ tappable: window.bwStart.tappable, longTasks: window.bwStart.longTasks, origin: performance.timeOrigin }));
+    let start = await page.evaluate(() => ({ tappable: window.bwStart.tappable, longTasks: window.bwStart.longTasks }));
+    if (argv.includes('--taps')) {
+      const tap = async (button, scene) => {
+        await page.waitForFunction((n) => window.Ballworks.uiRect(n), button, { timeout: 30000, what: button });
+        const r = await page.evaluate((n) => window.Ballworks.uiRect(n), button);
+        const at = await page.evaluate(() => { performance.mark('bw:tap'); return performance.now(); });
+        await page.touchscreen.tap(r.x + r.w / 2, r.y + r.h / 2);
+        const shown = await page.waitForFunction((sc) => window.Ballworks.state().scene === sc && performance.now(), scene,
+          { timeout: 60000, what: `scene ${scene}` });
+        return { at, shown };
+      };
+      await tap('PlayButton', 1);
+      const level = await tap('BallG', 2);
+      console.log(`trace: level 1 ${Math.round(level.shown - level.at)} ms after the tap on green`);
+      start = { ...start, from: level.at, tappable: level.shown, longTasks: await page.evaluate(() => window.bwStart.longTasks) };
+    }
     await page.send('Tracing.end');
     await complete;
     return { events, start };
@@ -108,12 +127,15 @@ function analyse(events, start) {
   const tappableTs = t0 + start.tappable * 1000;
   const marks = events.filter((e) => e.name && e.name.startsWith('bw:') && e.pid === main.pid)
     .map((e) => `${e.name}@${Math.round((e.ts - t0) / 1000)}`);
-  const tasks = spans.filter((e) => (e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask') && e.dur > 50000 && e.ts < tappableTs);
+  const fromTs = t0 + (start.from || 0) * 1000;
+  const over = start.from ? 16000 : 50000;  // after a tap, every task longer than a frame
+  const tasks = spans.filter((e) => (e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask') && e.dur > over &&
+    e.ts < tappableTs && e.ts + e.dur > fromTs);
   // Top-level tasks only (a RunTask nested in another is part of it).
   const top = tasks.filter((t) => !tasks.some((o) => o !== t && o.ts <= t.ts && o.ts + o.dur >= t.ts + t.dur && o.dur > t.dur));
   const profile = samples(events, main);
   const lines = [];
-  lines.push(`menu tappable at ${Math.round(start.tappable)} ms; the page's marks: ${marks.join(' ')}`);
+  lines.push(`${start.from ? 'level 1 shown' : 'menu tappable'} at ${Math.round(start.tappable)} ms; the page's marks: ${marks.join(' ')}`);
   for (const task of top) {
     const inside = spans.filter((e) => e !== task && e.ts >= task.ts && e.ts + (e.dur || 0) <= task.ts + task.dur);
     // Time by kind of work: each event's own time (its duration less its children's).
