@@ -89,7 +89,8 @@
     },
     onRuntimeInitialized: function () {
       api.runtimeMs = performance.now();
-      fetchRest();
+      // (Asked for already where the browser tells when the menu's share is in.)
+      setTimeout(fetchRest, 0);
       setTimeout(function () { Module.callMain(args); }, 0);
     },
     onAbort: function () { fail('Something went wrong. Reload the page to try again.'); },
@@ -111,7 +112,7 @@
   }
   var wakeLock = null;
   var api = {
-    firstFrameMs: null,  // page load to the first frame of the running game
+    firstFrameMs: null,  // page load to the first frame the running game has drawn
     restMs: null,        // page load to the arrival of the rest of the content
     runtimeMs: null,     // page load to the game's code compiled and its first content package in place
     state: function () {
@@ -148,11 +149,12 @@
   };
   window.Ballworks = api;
 
-  // The loading screen goes once the game has run its first frame.
+  // The loading screen goes once the game has drawn its first frame (the
+  // game's second: its first, which starts every behaviour, is not drawn).
   function watchFirstFrame() {
     // (The frame alone: the whole state each frame would cost a slow phone's start.)
     var frame = Module.calledRun && typeof Module.ccall === 'function' ? Module.ccall('bw_web_frame', 'number', [], []) : -1;
-    if (frame >= 1) {
+    if (frame >= 2) {
       started = true;
       api.firstFrameMs = performance.now();
       loading.classList.add('done');
@@ -335,12 +337,14 @@
       fail(badAddress);
       return;
     }
+    whenMenuShareIn();
     addScript('ballworks.data.js', function () { fail('Could not load the game. Check the connection and reload.'); });
     addScript('ballworks.js', function () { fail('Could not load the game. Check the connection and reload.'); });
   }
   // The content after the menu's share comes in parts, in the order play needs
   // them (the build names them: the ball choice's, the first level's, the
-  // later levels'), fetched as soon as the game's code is in: the first two
+  // later levels'), fetched as soon as the game's code and the menu's package
+  // are in (whenMenuShareIn), while the game starts: the first two
   // together (the ball choice's is small: the first level's need not wait a
   // round trip for it), each later one once the one before is here, so it has
   // the link to itself. Each is put in place once the game runs and it is
@@ -352,6 +356,29 @@
   try { PARTS = JSON.parse((script && script.getAttribute('data-parts')) || '[]'); } catch (e) { PARTS = []; }
   var running = false, partData = {}, arrived = [], asked = 0;
   function packageOf(part) { return 'ballworks.' + part + '.data'; }
+  // The link is free once the game's code and the menu's package have come:
+  // the parts are asked for then, while the page's thread is still starting
+  // the game (compiling it, building the menu), not after it. Where the
+  // browser does not say when a file has come, the runtime's start asks.
+  function whenMenuShareIn() {
+    if (!window.PerformanceObserver || !window.fetch) return;
+    var waiting = {};
+    waiting[file('ballworks.wasm')] = true;
+    waiting[file('ballworks.data')] = true;
+    var left = 2;
+    var seen = function (entries) {
+      for (var i = 0; i < entries.length; i++) {
+        var name = String(entries[i].name).replace(/[?#].*$/, '');
+        var base = name.slice(name.lastIndexOf('/') + 1);
+        if (waiting[base]) { waiting[base] = false; left--; }
+      }
+      if (left > 0) return;
+      observer.disconnect();
+      fetchRest();
+    };
+    var observer = new PerformanceObserver(function (list) { seen(list.getEntries()); });
+    try { observer.observe({ type: 'resource', buffered: true }); } catch (e) { observer.disconnect(); }
+  }
   function fetchRest() {
     if (!window.fetch) { arrived = PARTS.map(function () { return true; }); placeRest(); return; }
     for (; asked < PARTS.length && (asked < 2 || arrived[asked - 1]); asked++) fetchPart(asked, 0);

@@ -107,7 +107,7 @@ report() {  # report FILE STATUS SECONDS
   fi
 }
 
-run_files tests/web/scripts.test.mjs tests/web/serve.test.mjs tests/web/web.test.mjs tests/web/phone.test.mjs \
+run_files tests/web/goals.test.mjs tests/web/scripts.test.mjs tests/web/serve.test.mjs tests/web/web.test.mjs tests/web/phone.test.mjs \
   tests/web/music.test.mjs tests/web/colours.test.mjs
 # On its own: a service worker taking over is timed, and the other browsers
 # running beside it can hold it up.

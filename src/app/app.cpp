@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -212,23 +213,51 @@ int RunScriptWatching(Engine& engine, ScriptPlayer& player, LiveContent& live, S
 
 }  // namespace
 
-int RunApp(const Options& given) {
-    Options options = given;
-    // A script is read whole first: a recording brings the options it was made with.
-    std::string scriptText;
+namespace {
+
+// What a run keeps from one step of its start to the next, and for as long as
+// it plays (a browser takes each step in a task of its own, below).
+struct AppRun {
+    Options options;
+    std::string scriptText;  // a script read whole first
+    EngineConfig config;
+    std::unique_ptr<Engine> engine;
+    std::vector<std::string> checkLater;  // checked as each is first built (a browser's start)
+    std::vector<std::string> opening;     // the opening scenes, checked as the start builds them
+    bool openingBroken = false;
+    bool checkAsPlayed = false;
+    std::unique_ptr<LiveContent> live;
+    std::unique_ptr<SessionRecorder> recorder;
+    std::unique_ptr<Autoplay> attract;
+    BenchReport report;
+};
+
+// A step's answer when the start goes on to its next step; any other is the run's exit code.
+constexpr int kGoOn = -1;
+
+int Found(const AppRun& run, const std::vector<std::string>& problems) {
+    for (auto& p : problems) diag::Error(p);
+    if (!run.options.check) diag::Error("ballworks: the content has problems; the game will not start");
+    return 2;
+}
+
+// The options a script brings, the media and the first pictures on their way,
+// the content checked (natively), the display and the sound opened.
+int BeginRun(AppRun& run) {
+    Options& options = run.options;
     const bool scripted = options.headless && options.script && !options.autoplay && !options.check;
     if (scripted) {
         std::string label = *options.script == "-" ? "standard input" : *options.script;
         std::string error;
-        if (!ReadScript(*options.script, scriptText, error)) {
+        if (!ReadScript(*options.script, run.scriptText, error)) {
             diag::Error("ballworks: " + error);
             return 2;
         }
-        if (!ApplyRecordedOptions(scriptText, label, options, error)) {
+        if (!ApplyRecordedOptions(run.scriptText, label, options, error)) {
             diag::Error("ballworks: " + error);
             return 2;
         }
-        if (!CheckRecordedContent(scriptText, label, options.content, error)) {
+        if (!CheckRecordedContent(run.scriptText, label, options.content, error)) {
             diag::Error("ballworks: " + error);
             return 2;
         }
@@ -249,21 +278,13 @@ int RunApp(const Options& given) {
     BW_WEB_MARK("pictures");
     // There the game's own engine checks the build list as it starts, and each
     // scene and template as it is built: no second engine builds the menu twice.
-    const bool checkAsPlayed = kCheckAsPlayed && !options.check;
-    std::vector<std::string> checkLater;
-    auto found = [&options](const std::vector<std::string>& problems) {
-        for (auto& p : problems) diag::Error(p);
-        if (!options.check) diag::Error("ballworks: the content has problems; the game will not start");
-        return 2;
-    };
+    run.checkAsPlayed = kCheckAsPlayed && !options.check;
     // A native start checks every other file first, and the opening scenes as
     // the game's own engine builds them, each built once.
-    std::vector<std::string> opening;
-    bool openingBroken = false;
-    if (!checkAsPlayed) {
+    if (!run.checkAsPlayed) {
         auto problems = options.check ? CheckContentTree(options.content)
-                                      : CheckContentAhead(options.content, options.scene.value_or("0"), opening);
-        if (!problems.empty()) return found(problems);
+                                      : CheckContentAhead(options.content, options.scene.value_or("0"), run.opening);
+        if (!problems.empty()) return Found(run, problems);
         if (options.check) {
             std::printf("content OK: %s\n", options.content.c_str());
             return 0;
@@ -274,34 +295,54 @@ int RunApp(const Options& given) {
     // A run that records writes its recording when stopped from outside, too.
     if (options.record) CatchStopSignals();
 
-    EngineConfig config;
-    config.contentDir = options.content;
-    config.screenWidth = options.width;
-    config.screenHeight = options.height;
+    run.config.contentDir = options.content;
+    run.config.screenWidth = options.width;
+    run.config.screenHeight = options.height;
     if (!options.headless) {
         std::string why;
         if (!OpenDisplay(why)) {  // before the sound, so this is the one message
             NoDisplay(why.c_str());
             return 1;
         }
-        if (!options.noAudio) config.audio = CreateMixerAudio(false);  // opens while the window does
+        if (!options.noAudio) run.config.audio = CreateMixerAudio(false);  // opens while the window does
     }
     BW_WEB_MARK("display");
-    Engine engine(std::move(config));
+    return kGoOn;
+}
+
+int MakeEngine(AppRun& run) {
+    run.engine = std::make_unique<Engine>(std::move(run.config));
     BW_WEB_MARK("engine");
     // --colour is the ball colour the game starts with in every mode (a script's
     // screenshots in any colour); the ball choice changes it as ever.
-    GlobalValue::ChooseColour(options.colour);
-    if (checkAsPlayed) {
-        auto problems = CheckContentAsPlayed(engine, checkLater);
-        if (!problems.empty()) return found(problems);
+    GlobalValue::ChooseColour(run.options.colour);
+    return kGoOn;
+}
+
+#if defined(__EMSCRIPTEN__)
+// The list of the content still on its way, read in a step of its own: the
+// check that follows would read it first thing.
+int ReadLaterList(AppRun& run) {
+    run.engine->assets().FilesOnTheirWay();
+    BW_WEB_MARK("later");
+    return kGoOn;
+}
+#endif
+
+// The content checked as the game's engine sees it, and the house ads.
+int CheckAndServeAds(AppRun& run) {
+    Engine& engine = *run.engine;
+    const Options& options = run.options;
+    if (run.checkAsPlayed) {
+        auto problems = CheckContentAsPlayed(engine, run.checkLater);
+        if (!problems.empty()) return Found(run, problems);
     }
-    if (!opening.empty())
-        engine.loader().CheckWhenBuilt(std::move(opening), [&openingBroken](const std::vector<ContentError>&) {
-            openingBroken = true;  // nothing of it has come to life; the start reports it below
+    if (!run.opening.empty())
+        engine.loader().CheckWhenBuilt(std::move(run.opening), [&run](const std::vector<ContentError>&) {
+            run.openingBroken = true;  // nothing of it has come to life; the start reports it below
         });
-    if (!checkLater.empty())
-        engine.loader().CheckWhenBuilt(std::move(checkLater), [](const std::vector<ContentError>& errors) {
+    if (!run.checkLater.empty())
+        engine.loader().CheckWhenBuilt(std::move(run.checkLater), [](const std::vector<ContentError>& errors) {
             // Nothing of it has come to life.
             for (auto& e : errors) diag::Error(e.Text());
             diag::Error("ballworks: the content has problems; the game will not go on");
@@ -317,23 +358,34 @@ int RunApp(const Options& given) {
     };
     ads.density = [&engine] { return engine.screenDensity(); };
     engine.SetAdClient(CreateLocalAdClient(engine.assets(), ads));
-
-    std::string error;
     BW_WEB_MARK("ads");
-    if (!StartGame(engine, options.scene.value_or("0"), error)) {
-        if (openingBroken) return found(CheckContentTree(options.content));
+    return kGoOn;
+}
+
+int OpenFirstScene(AppRun& run) {
+    std::string error;
+    if (!StartGame(*run.engine, run.options.scene.value_or("0"), error)) {
+        if (run.openingBroken) return Found(run, CheckContentTree(run.options.content));
         diag::Error("ballworks: " + error);
         return 2;
     }
-
     BW_WEB_MARK("scene");
+    return kGoOn;
+}
+
+// The run itself: headless (the attract mode, frames, a script) or in a window.
+int Play(AppRun& run) {
+    Engine& engine = *run.engine;
+    Options& options = run.options;
+    std::string error;
     // F5 and --watch: the scene playing rebuilt from its files.
     if (options.overlay) engine.SetInspector(true);
-    LiveContent live(engine, options.content, SourceContentFor(options.content));
+    run.live = std::make_unique<LiveContent>(engine, options.content, SourceContentFor(options.content));
+    LiveContent& live = *run.live;
     if (options.watch) live.Watch();
 
     // --record: everything from the first frame on, written when the run ends.
-    std::unique_ptr<SessionRecorder> recorder;
+    std::unique_ptr<SessionRecorder>& recorder = run.recorder;
     if (options.record) {
         recorder = std::make_unique<SessionRecorder>(engine, RecordedOptions(options));
         // A session across a reload names the content it ended with, and notes each reload.
@@ -369,14 +421,14 @@ int RunApp(const Options& given) {
             why = engine.contentProblems.empty() ? "the content has problems" : engine.contentProblems.front();
             return false;
         };
-        if (!player.LoadText(scriptText, error)) {
+        if (!player.LoadText(run.scriptText, error)) {
             diag::Error("ballworks: " + error);
             return 2;
         }
         int code = options.watch ? RunScriptWatching(engine, player, live, recorder.get())
                                  : RunScriptHeadless(engine, player, stdout, stderr, recorder.get());
         // A session that ended by quitting still shows the state it ended in.
-        if (code == 0 && scriptText.rfind(kRecordingMagic, 0) == 0)
+        if (code == 0 && run.scriptText.rfind(kRecordingMagic, 0) == 0)
             code = FinishAfterQuit(engine, player, stdout, stderr);
         return saved(code);
     }
@@ -388,7 +440,7 @@ int RunApp(const Options& given) {
     w.frames = options.frames;
     w.fixedStep = options.fixedStep;
     w.vsync = !options.noVsync;
-    BenchReport report;
+    BenchReport& report = run.report;
     const bool timed = options.frames > 0 || options.benchOut;
     if (timed)
         w.afterFrame = [&report, &engine](double seconds) {
@@ -397,7 +449,8 @@ int RunApp(const Options& given) {
         };
     std::function<bool(Engine&)> feed;
     // The attract mode: the game plays itself in real time, over and over.
-    Autoplay attract(options.colour, true, stdout);
+    run.attract = std::make_unique<Autoplay>(options.colour, true, stdout);
+    Autoplay& attract = *run.attract;
     if (options.autoplay)
         feed = [&attract, &recorder](Engine& e) {
             if (NotingAdClose(e, recorder.get(), [&] { return attract.BeforeFrame(e); })) return true;
@@ -423,6 +476,54 @@ int RunApp(const Options& given) {
     if (code == 0) code = saved(code);
     if (code == 0 && timed) code = FinishBench(engine, options, report);
     return code;
+}
+
+// The start's steps in order; each answers kGoOn or the run's exit code.
+using RunStep = int (*)(AppRun&);
+constexpr RunStep kRunSteps[] = {BeginRun, MakeEngine,
+#if defined(__EMSCRIPTEN__)
+                                  ReadLaterList,
+#endif
+                                  CheckAndServeAds, OpenFirstScene, Play};
+
+#if defined(__EMSCRIPTEN__)
+// In a phone's browser each step of the start is a task of its own: on a slow
+// phone each is a long one, and the page takes input between them. A start
+// that fails has said why on the console; it stops the game, which the page
+// covers with its message. The run stays for as long as the page plays.
+struct StepsInTasks {
+    std::unique_ptr<AppRun> run;
+    size_t next = 0;
+};
+
+void TakeNextStep(void* arg) {
+    auto* steps = static_cast<StepsInTasks*>(arg);
+    const int code = kRunSteps[steps->next++](*steps->run);
+    if (code == kGoOn && steps->next < std::size(kRunSteps)) {
+        emscripten_async_call(TakeNextStep, steps, 0);
+        return;
+    }
+    if (code > 0) {
+        std::fflush(stderr);
+        std::abort();
+    }
+}
+#endif
+
+}  // namespace
+
+int RunApp(const Options& given) {
+    auto run = std::make_unique<AppRun>();
+    run->options = given;
+#if defined(__EMSCRIPTEN__)
+    if (!given.headless && !given.check) {
+        TakeNextStep(new StepsInTasks{std::move(run), 0});
+        return 0;
+    }
+#endif
+    for (RunStep step : kRunSteps)
+        if (const int code = step(*run); code != kGoOn) return code;
+    return 0;
 }
 
 }  // namespace bw

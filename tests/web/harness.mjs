@@ -98,14 +98,37 @@ export const median = (xs) => {
   return s.length ? (s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
 };
 
-// A figure against its goal, the way every browser test prints one: timings
-// are shown, never failed on, for the machine may be slow or busy. `atLeast`:
-// the goal is a least value (a frame rate), not a most.
+// A figure against its goal, the way every browser test prints one: "goal
+// met" or "not met". By default a timing fails nothing, for the machine may be
+// slow or busy; a missed goal is kept for checkGoals, which fails on it only
+// when asked (BW_WEB_GOALS=enforce). `atLeast`: the goal is a least value (a
+// frame rate), not a most.
+const missedGoals = [];
 export function figure(what, value, goal, { unit = 'ms', atLeast = false } = {}) {
   const met = atLeast ? value >= goal : value <= goal;
   const shown = (v) => (unit === 'ms' ? `${Math.round(v)} ms` : `${v.toFixed(1)} ${unit}`);
-  console.log(`web: ${what}: ${shown(value)} (goal ${atLeast ? 'at least' : 'at most'} ${shown(goal)}): goal ${met ? 'met' : 'not met'}`);
+  const line = `${what}: ${shown(value)} (goal ${atLeast ? 'at least' : 'at most'} ${shown(goal)})`;
+  console.log(`web: ${line}: goal ${met ? 'met' : 'not met'}`);
+  if (!met) missedGoals.push(line);
   return met;
+}
+
+// How the browser tests treat a missed goal: BW_WEB_GOALS unset (or "print")
+// prints it; "enforce" fails the test (on the median of its runs, the figure
+// it printed). Anything else is a mistake, said at once.
+export function goalMode(value = process.env.BW_WEB_GOALS) {
+  if (value === undefined || value === '' || value === 'print') return 'print';
+  if (value === 'enforce') return 'enforce';
+  throw new Error(`BW_WEB_GOALS is "${String(value).slice(0, 40)}": it is "enforce" (fail on a missed goal) or "print" (the default)`);
+}
+goalMode();
+
+// Called once a test has printed its figures: the goals missed since the last
+// call, failed on under BW_WEB_GOALS=enforce; returns the missed ones.
+export function checkGoals(mode = goalMode()) {
+  const missed = missedGoals.splice(0);
+  if (mode === 'enforce') assert.deepEqual(missed, [], 'goals missed (BW_WEB_GOALS=enforce)');
+  return missed;
 }
 
 // Console lines no run may show: the browser refusing to start the sound

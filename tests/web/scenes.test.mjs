@@ -10,16 +10,18 @@
 // enough that even the ordinary frames of this run are slow, it grows with
 // them: at least 15 times the run's median frame, and half as long again as
 // its longest frame away from any scene change. The music must play on
-// through every change, and the browser must never refuse the sound.
+// through every change, and the browser must never refuse the sound. With
+// BW_WEB_GOALS=enforce a missed goal (the slowest level's frame rate, the
+// worst p99, the longest frame at a change) fails the run too.
 //
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default
 // /usr/bin/chromium), BW_WEB_SCENE_BOUND_MS (default 250: a frame at a scene
-// change over it fails the test).
+// change over it fails the test), BW_WEB_GOALS ("enforce" or the default "print").
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { root, serveBuild, launchChromium, phoneScreen, figure, AUDIO_REFUSED, startAttract } from './harness.mjs';
+import { root, serveBuild, launchChromium, phoneScreen, figure, checkGoals, AUDIO_REFUSED, startAttract } from './harness.mjs';
 
 const bound = Number(process.env.BW_WEB_SCENE_BOUND_MS || 250);
 const GOAL_MS = 50;
@@ -194,4 +196,5 @@ test('frames at every scene change stay short, and the music plays on through th
     assert.equal(sound.playing, 1, 'the music plays at the end');
     assert.equal(sound.cut, 0, 'the music was cut during the run');
     assert.equal(sound.started, 0, 'the music was started again during the run');
+    checkGoals();
   });

@@ -5,13 +5,15 @@
 // (400 ms, 1.6 Mbit/s) how soon a tap on Play at once shows the ball choice,
 // and a tap on green at once the first level. Every figure is printed with
 // its goal and the median of the runs; the timings fail nothing (the machine
-// may be slow or busy). What fails is what is wrong at any speed: a scene that
+// may be slow or busy) unless BW_WEB_GOALS=enforce asks: then a median that
+// misses its goal fails the test. What fails is what is wrong at any speed: a scene that
 // never comes, an error on the page, the browser refusing the sound, a file
 // fetched twice in one visit (by the page, the browser or the service worker,
 // as the server saw it).
 //
 // Environment: BW_WEB_SITE (default build-web/site), CHROMIUM (default
-// /usr/bin/chromium), BW_WEB_RUNS (runs of each, default 3).
+// /usr/bin/chromium), BW_WEB_RUNS (runs of each, default 3), BW_WEB_GOALS
+// ("enforce": fail on a missed goal; default "print").
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -19,7 +21,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
   site, serveBuild, serveSite, launchChromium, phoneScreen, mid4g, slow4g, WATCH_START, blocking, median, figure,
-  AUDIO_REFUSED,
+  AUDIO_REFUSED, checkGoals,
 } from './harness.mjs';
 
 const runs = Math.max(1, Number(process.env.BW_WEB_RUNS || 3));
@@ -102,6 +104,7 @@ test('over mid 4G at 4x the start blocks the page little and the menu is soon ta
   figure('total blocking time, first paint to a tappable menu', median(figures.map((f) => f.blocking)), GOAL_BLOCKING_MS);
   figure('longest task before the menu is tappable', median(figures.map((f) => f.longest)), GOAL_TASK_MS);
   figure('menu tappable after navigation start', median(figures.map((f) => f.tappable)), GOAL_TAPPABLE_MS);
+  checkGoals();
 });
 
 test('over slow 4G at 4x a tap on Play shows the ball choice soon, and a tap on green the first level', { timeout: 600000 }, async () => {
@@ -127,6 +130,7 @@ test('over slow 4G at 4x a tap on Play shows the ball choice soon, and a tap on 
   console.log(`web: over slow 4G at 4x, taps as soon as each screen takes them, median of ${runs} runs:`);
   figure('the ball choice after a tap on Play', median(choice), GOAL_SCENE_AFTER_TAP_MS);
   figure('level 1 after a tap on a colour', median(level), GOAL_SCENE_AFTER_TAP_MS);
+  checkGoals();
 });
 
 test('a visit fetches each file once, and a second visit nothing but the service worker\'s check', { timeout: 300000 }, async () => {

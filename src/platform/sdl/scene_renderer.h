@@ -95,6 +95,7 @@ private:
     Engine* engine_ = nullptr;  // the one drawn
     int holding_ = -1;      // the scene ReadyFor holds back
     long holdingSince_ = 0;  // SDL_GetTicks when it began to
+    size_t onTheirWay_ = 0;  // the content's files still to come, when last looked at
 
     // The inspector overlay, or what is wrong with content saved under the
     // running game (render/inspector.h), over everything else.

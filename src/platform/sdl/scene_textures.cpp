@@ -154,8 +154,18 @@ void SceneRenderer::Ahead(bool wait, double budgetMs, bool readPlans) {
     constexpr long kSettleFrames = 30;
     if (!wait && readPlans && frame_ > 1 && frame_ - enteredAt_ > kSettleFrames && plan_->ReadAhead(*engine_, scene_))
         return;
-    // The rest of a browser's content arriving: looked for each frame while a scene change waits.
-    if (!notYet_.empty() && (wait || frame_ % 30 == 0 || (engine_ && engine_->WaitingScene() >= 0))) AskForArrived();
+    // The rest of a browser's content arriving: looked for each frame while a
+    // scene change waits, and soon after a package of it has come (looked at
+    // every tenth frame), so the next scene's pictures are made ready while
+    // this one plays.
+    bool came = false;
+    if (!notYet_.empty() && engine_ && frame_ % 10 == 0) {
+        const size_t left = engine_->assets().FilesOnTheirWay();
+        came = left != onTheirWay_;
+        onTheirWay_ = left;
+    }
+    if (!notYet_.empty() && (wait || came || frame_ % 30 == 0 || (engine_ && engine_->WaitingScene() >= 0)))
+        AskForArrived();
     if (browser_ && !wait) {
         std::vector<BrowserPictures::Finished> done;
         browser_->Work(budgetMs, done);
@@ -229,7 +239,12 @@ bool SceneRenderer::ReadyFor(Engine& engine, int index) {
 bool SceneRenderer::FirstSceneReady(Engine& engine) {
     if (!ahead_) return true;
     engine_ = &engine;
-    if (engine.CurrentSceneIndex() != scene_) EnterScene(engine, engine.CurrentSceneIndex());
+    // The scene's pictures are asked for in one frame and made ready from the
+    // next: on a slow phone each is a long step.
+    if (engine.CurrentSceneIndex() != scene_) {
+        EnterScene(engine, engine.CurrentSceneIndex());
+        return false;
+    }
     // Nothing moves yet (the page shows its loading screen): much of the frame
     // may go to it, but not so much that a slow phone's page stops taking input.
     Ahead(false, 20, false);

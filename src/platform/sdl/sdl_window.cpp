@@ -152,22 +152,29 @@ struct WindowRun {
     }
 
     // Opens the window and its renderer; false, with the message said, when there is none.
-    bool Open(const WindowOptions& options) {
+    bool Open(const WindowOptions& options) { return OpenWindow(options) && OpenRenderer(options); }
+
+    bool OpenWindow(const WindowOptions& options) {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 #ifdef __EMSCRIPTEN__
         // The game draws in two dimensions: a depth buffer would only be cleared,
         // the whole canvas of it, after every frame the page shows.
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        // Made for WebGL from the start: the renderer need not make it again.
+        flags |= SDL_WINDOW_OPENGL;
 #endif
         window = SDL_CreateWindow("Ballworks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, flags);
-        if (window) {
-            const Uint32 vsyncFlag = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
-            if (!renderer) renderer = SDL_CreateRenderer(window, -1, vsyncFlag);
-            if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        }
+        if (!window) NoDisplay((std::string("SDL: ") + SDL_GetError()).c_str());
+        return window != nullptr;
+    }
+
+    bool OpenRenderer(const WindowOptions& options) {
+        const Uint32 vsyncFlag = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, vsyncFlag);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) {
             NoDisplay((std::string("SDL: ") + SDL_GetError()).c_str());
             return false;
@@ -215,7 +222,10 @@ struct WindowRun {
 #ifdef __EMSCRIPTEN__
         // The first scene shows once the browser has made its pictures ready
         // (the page's loading screen stays up meanwhile).
-        if (!shown && !scene->FirstSceneReady(*engine)) {
+        // The frame that finds it ready has spent its share on the pictures: the
+        // game's first frame is the next one.
+        if (!shown) {
+            if (scene->FirstSceneReady(*engine)) shown = true;
             lastCounter = SDL_GetPerformanceCounter();
             return;
         }
@@ -247,6 +257,13 @@ struct WindowRun {
         // canvas resized since is blank, and is drawn at once).
         const bool sameSize = engine->screenWidth() == drawnWidth && engine->screenHeight() == drawnHeight;
         if (engine->SceneLoads() != loads && running && sameSize) return;
+        // Nor is the game's very first frame, which runs every behaviour's
+        // start: the page's loading screen covers the canvas until the next one
+        // has drawn it (web/page.js).
+        if (engine->time().frame == 1 && running) {
+            drawnWidth = drawnHeight = 0;
+            return;
+        }
         drawnWidth = engine->screenWidth();
         drawnHeight = engine->screenHeight();
 #else
@@ -269,8 +286,10 @@ namespace {
 #ifdef __EMSCRIPTEN__
 void BrowserFrame(void* arg) {
     auto* run = static_cast<WindowRun*>(arg);
-    if (!run->renderer) {
-        if (run->Open(run->options)) return;
+    // The window, then its renderer and WebGL context, each in a frame of its
+    // own before the game's first: on a slow phone each is a long step.
+    if (!run->window || !run->renderer) {
+        if (!run->window ? run->OpenWindow(run->options) : run->OpenRenderer(run->options)) return;
         // Said on the console; the page covers the game with its failure message.
         emscripten_cancel_main_loop();
         std::abort();
