@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -260,7 +261,15 @@ int RunApp(const Options& given) {
     // the game's own engine builds them, each built once.
     std::vector<std::string> opening;
     bool openingBroken = false;
-    if (!checkAsPlayed) {
+    // A window's start runs that check on a thread of its own while the display
+    // opens beside it (nothing is shown before the check's answer is in).
+    std::future<std::vector<std::string>> checking;
+    const bool window = !options.headless && !options.check;
+    if (!checkAsPlayed && window) {
+        checking = std::async(std::launch::async, [&options, &opening] {
+            return CheckContentAhead(options.content, options.scene.value_or("0"), opening);
+        });
+    } else if (!checkAsPlayed) {
         auto problems = options.check ? CheckContentTree(options.content)
                                       : CheckContentAhead(options.content, options.scene.value_or("0"), opening);
         if (!problems.empty()) return found(problems);
@@ -280,7 +289,11 @@ int RunApp(const Options& given) {
     config.screenHeight = options.height;
     if (!options.headless) {
         std::string why;
-        if (!OpenDisplay(why)) {  // before the sound, so this is the one message
+        const bool shown = OpenDisplay(why);
+        // Broken content is said first, and alone, as where there is no display.
+        if (checking.valid())
+            if (auto problems = checking.get(); !problems.empty()) return found(problems);
+        if (!shown) {  // before the sound, so this is the one message
             NoDisplay(why.c_str());
             return 1;
         }
