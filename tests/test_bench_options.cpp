@@ -109,12 +109,14 @@ TEST(BenchOptions, AFixedStepWindowSimulatesAsHeadlessDoes) {
 
 // Headless, the game plays no sound and shows nothing: SDL, SDL_mixer and
 // SDL_image (and the media library that holds them) are never loaded, as the
-// dynamic loader's own log of every file it maps shows. A screenshot needs
-// them, and then they are there: the log does show them when they load.
+// dynamic loader's own log of every file it maps shows. A screenshot needs SDL
+// and SDL_image, and then they are there: the log does show them when they
+// load. SDL_mixer comes with sound alone, never with pictures.
 TEST(BenchOptions, HeadlessLoadsNoSoundOrPictureLibrary) {
     struct Case {
         std::string args;
         bool media;
+        bool mixer = false;
     };
     std::string shot = ::testing::TempDir() + "bw_bench_shot.png";
     std::string script = ::testing::TempDir() + "bw_bench_shot.txt";
@@ -131,9 +133,10 @@ TEST(BenchOptions, HeadlessLoadsNoSoundOrPictureLibrary) {
         while (std::getline(lines, line))
             if (line.find("file=") != std::string::npos) loaded += line + "\n";
         ASSERT_NE(loaded.find("file=libbox2d"), std::string::npos) << "the loader's log is not there:\n" << r.out;
-        for (const char* lib : {"libSDL2-2.0", "libSDL2_mixer", "libSDL2_image", "libballworks_media"})
+        for (const char* lib : {"libSDL2-2.0", "libSDL2_image", "libballworks_media"})
             EXPECT_EQ(loaded.find(lib) != std::string::npos, c.media)
                 << lib << " for " << c.args << "\n" << loaded;
+        EXPECT_EQ(loaded.find("libSDL2_mixer") != std::string::npos, c.mixer) << c.args << "\n" << loaded;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -281,7 +282,15 @@ int BeginRun(AppRun& run) {
     run.checkAsPlayed = kCheckAsPlayed && !options.check;
     // A native start checks every other file first, and the opening scenes as
     // the game's own engine builds them, each built once.
-    if (!run.checkAsPlayed) {
+    // A window's start runs that check on a thread of its own while the display
+    // opens beside it (nothing is shown before the check's answer is in).
+    std::future<std::vector<std::string>> checking;
+    const bool window = !options.headless && !options.check;
+    if (!run.checkAsPlayed && window) {
+        checking = std::async(std::launch::async, [&options, &run] {
+            return CheckContentAhead(options.content, options.scene.value_or("0"), run.opening);
+        });
+    } else if (!run.checkAsPlayed) {
         auto problems = options.check ? CheckContentTree(options.content)
                                       : CheckContentAhead(options.content, options.scene.value_or("0"), run.opening);
         if (!problems.empty()) return Found(run, problems);
@@ -300,7 +309,11 @@ int BeginRun(AppRun& run) {
     run.config.screenHeight = options.height;
     if (!options.headless) {
         std::string why;
-        if (!OpenDisplay(why)) {  // before the sound, so this is the one message
+        const bool shown = OpenDisplay(why);
+        // Broken content is said first, and alone, as where there is no display.
+        if (checking.valid())
+            if (auto problems = checking.get(); !problems.empty()) return Found(run, problems);
+        if (!shown) {  // before the sound, so this is the one message
             NoDisplay(why.c_str());
             return 1;
         }

@@ -57,6 +57,11 @@ bool DecodeOpen(const std::string& path, std::vector<std::int16_t>& frames, std:
 }  // namespace
 
 bool sdl::DecodeClip(const std::string& path, std::vector<std::int16_t>& frames, std::string& error) {
+    std::string why;
+    if (!LoadMixer(why)) {
+        error = "cannot decode sounds: " + why;
+        return false;
+    }
     if (Mix_QuerySpec(nullptr, nullptr, nullptr)) return DecodeOpen(path, frames, error);
     // No mixer open: open one on SDL's silent driver just for this, in the
     // format of the offline mix.

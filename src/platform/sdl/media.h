@@ -48,6 +48,8 @@ namespace sdl {
 int RunWindow(Engine& engine, const WindowOptions& options, const std::function<bool(Engine&)>& beforeFrame);
 bool OpenDisplay(std::string& why);
 std::unique_ptr<AudioBackend> CreateMixerAudio(bool openNow);
+// Loads SDL_mixer, once (every later call gives the same answer); false with the reason when it cannot be.
+bool LoadMixer(std::string& why);
 // Waits until no sound device is halfway through being opened (before SDL shuts down).
 void WaitForSoundDevices();
 bool WriteScreenshot(Engine& engine, const std::string& path, std::string& error);

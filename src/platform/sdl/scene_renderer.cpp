@@ -67,6 +67,8 @@ void SceneRenderer::Draw(Engine& engine) {
         if (ahead_) EnterScene(engine, engine.CurrentSceneIndex());
         else if (decoder_) decoder_->Keep({});  // pictures decoded for a scene that has gone
         scene_ = engine.CurrentSceneIndex();
+    } else {
+        PlanIfLater(engine);
     }
     // Before any drawing is queued, so a texture made here never meets a half-sent frame.
     // A scene change held for its pictures gets more of the frame.

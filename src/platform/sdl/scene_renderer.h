@@ -92,6 +92,7 @@ private:
     std::vector<std::string> overlay_; // drawn over any scene (ads): kept
     long frame_ = 0;
     long enteredAt_ = 0;  // the frame the current scene began in
+    bool planLater_ = false;  // the first frame's: the scenes that can follow are planned in the next
     Engine* engine_ = nullptr;  // the one drawn
     int holding_ = -1;      // the scene ReadyFor holds back
     long holdingSince_ = 0;  // SDL_GetTicks when it began to
@@ -102,6 +103,8 @@ private:
     void DrawInspector(Engine& engine, bool problems);
     SDL_Texture* Make(const std::string& path, SDL_Surface* surface, const std::string& error);
     void EnterScene(Engine& engine, int scene);
+    void Plan(Engine& engine);
+    void PlanIfLater(Engine& engine);
     // One frame's share: uploads what is decoded, or (without worker threads) decodes one.
     void Ahead(bool wait, double budgetMs = 4, bool readPlans = true);
     void AskForArrived();

@@ -104,14 +104,24 @@ SDL_Texture* SceneRenderer::Texture(const SpriteAsset* asset) {
     return Make(asset->path, s, error);
 }
 
-// The first frame of a scene: what it and the scenes after it want is kept or
-// asked for; the rest goes.
+// The first frame of a scene.
 void SceneRenderer::EnterScene(Engine& engine, int scene) {
     scene_ = scene;
     enteredAt_ = frame_;
+    // A window's first frame draws only what is in its scene, decoded on the
+    // worker threads while the window opened: the scenes that can follow are
+    // planned from the next frame on, so reading their files never holds up
+    // the first picture.
+    planLater_ = frame_ == 0 && decoder_ && decoder_->threaded() && !browser_;
+    Plan(engine);
+}
+
+// What the scene playing and those that can follow want is kept or asked for; the rest goes.
+void SceneRenderer::Plan(Engine& engine) {
     wanted_ = ScenePictures(engine);  // what is in the scene now comes first
-    for (std::string& p : plan_->Wanted(engine, scene))
-        if (std::find(wanted_.begin(), wanted_.end(), p) == wanted_.end()) wanted_.push_back(std::move(p));
+    if (!planLater_)
+        for (std::string& p : plan_->Wanted(engine, scene_))
+            if (std::find(wanted_.begin(), wanted_.end(), p) == wanted_.end()) wanted_.push_back(std::move(p));
     auto wanted = [&](const std::string& p) {
         return std::find(wanted_.begin(), wanted_.end(), p) != wanted_.end() ||
                std::find(overlay_.begin(), overlay_.end(), p) != overlay_.end();
@@ -131,6 +141,13 @@ void SceneRenderer::EnterScene(Engine& engine, int scene) {
     for (const std::string& p : wanted_)
         if (!textures_.count(p) && !decoder_->Has(p) && !(browser_ && browser_->Has(p))) notYet_.push_back(p);
     AskForArrived();
+}
+
+// The plan a first frame left for later, made now.
+void SceneRenderer::PlanIfLater(Engine& engine) {
+    if (!planLater_) return;
+    planLater_ = false;
+    Plan(engine);
 }
 
 // Asks for the wanted pictures whose files are here now.
@@ -255,6 +272,7 @@ void SceneRenderer::FinishAhead(Engine& engine) {
     if (!ahead_) return;
     engine_ = &engine;
     if (engine.CurrentSceneIndex() != scene_) EnterScene(engine, engine.CurrentSceneIndex());
+    PlanIfLater(engine);
     Ahead(true);
 }
 

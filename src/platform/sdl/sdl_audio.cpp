@@ -17,6 +17,7 @@
 // decoding a clip for the offline mix clip_decode.cpp.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -38,6 +39,144 @@
 #include "platform/sdl/media.h"
 #include "platform/sdl/mixer_audio.h"
 
+// SDL_mixer, with the sixty-odd codec, synthesiser and sound-server libraries
+// behind it, is loaded with the first sound device or clip decoded, not with
+// the media library: the window's start, which waits for the media library,
+// never waits for them, and a window with --no-audio never loads them. The
+// mixer's calls made here go to the loaded library through these.
+namespace bw {
+namespace {
+struct MixerLibrary {
+    bool tried = false;
+    std::string why;  // why it could not be loaded
+    int(SDLCALL* init)(int) = nullptr;
+    void(SDLCALL* quit)() = nullptr;
+    int(SDLCALL* openAudio)(int, Uint16, int, int) = nullptr;
+    void(SDLCALL* closeAudio)() = nullptr;
+    int(SDLCALL* querySpec)(int*, Uint16*, int*) = nullptr;
+    int(SDLCALL* allocateChannels)(int) = nullptr;
+    Mix_Chunk*(SDLCALL* loadWav)(const char*) = nullptr;
+    void(SDLCALL* freeChunk)(Mix_Chunk*) = nullptr;
+    void(SDLCALL* setPostMix)(void(SDLCALL*)(void*, Uint8*, int), void*) = nullptr;
+    int(SDLCALL* registerEffect)(int, Mix_EffectFunc_t, Mix_EffectDone_t, void*) = nullptr;
+    int(SDLCALL* unregisterAllEffects)(int) = nullptr;
+    int(SDLCALL* playChannel)(int, Mix_Chunk*, int) = nullptr;
+    int(SDLCALL* volume)(int, int) = nullptr;
+    int(SDLCALL* haltChannel)(int) = nullptr;
+    void(SDLCALL* pause)(int) = nullptr;
+    void(SDLCALL* resume)(int) = nullptr;
+    int(SDLCALL* playing)(int) = nullptr;
+};
+MixerLibrary mixerLibrary;  // filled once, under mixerLoading, before any call goes through it
+std::mutex mixerLoading;
+
+template <typename F>
+bool Bind(void* library, const char* name, F& to) {
+    to = reinterpret_cast<F>(dlsym(library, name));
+    return to != nullptr;
+}
+}  // namespace
+
+bool sdl::LoadMixer(std::string& why) {
+    std::lock_guard<std::mutex> guard(mixerLoading);
+    MixerLibrary& m = mixerLibrary;
+    if (!m.tried) {
+        m.tried = true;
+        void* library = nullptr;
+        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
+            if ((library = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+        if (!library) {
+            const char* e = dlerror();
+            m.why = std::string("cannot load SDL_mixer: ") + (e ? e : "libSDL2_mixer-2.0.so.0");
+        } else {
+            MixerLibrary found;
+            const bool all = Bind(library, "Mix_Init", found.init) && Bind(library, "Mix_Quit", found.quit) &&
+                             Bind(library, "Mix_OpenAudio", found.openAudio) &&
+                             Bind(library, "Mix_CloseAudio", found.closeAudio) &&
+                             Bind(library, "Mix_QuerySpec", found.querySpec) &&
+                             Bind(library, "Mix_AllocateChannels", found.allocateChannels) &&
+                             Bind(library, "Mix_LoadWAV", found.loadWav) &&
+                             Bind(library, "Mix_FreeChunk", found.freeChunk) &&
+                             Bind(library, "Mix_SetPostMix", found.setPostMix) &&
+                             Bind(library, "Mix_RegisterEffect", found.registerEffect) &&
+                             Bind(library, "Mix_UnregisterAllEffects", found.unregisterAllEffects) &&
+                             Bind(library, "Mix_PlayChannel", found.playChannel) &&
+                             Bind(library, "Mix_Volume", found.volume) &&
+                             Bind(library, "Mix_HaltChannel", found.haltChannel) &&
+                             Bind(library, "Mix_Pause", found.pause) && Bind(library, "Mix_Resume", found.resume) &&
+                             Bind(library, "Mix_Playing", found.playing);
+            if (all) {
+                found.tried = true;
+                m = found;
+            } else {
+                m.why = "cannot load SDL_mixer: it lacks a call the game makes (an older SDL_mixer than 2.6?)";
+                dlclose(library);
+            }
+        }
+    }
+    why = m.why;
+    return m.why.empty();
+}
+
+}  // namespace bw
+
+// The mixer's calls, made through the library once loaded; until then (or if it
+// never loads) each does nothing and reports that nothing is open or playing.
+extern "C" {
+int SDLCALL Mix_Init(int flags) { return bw::mixerLibrary.init ? bw::mixerLibrary.init(flags) : 0; }
+void SDLCALL Mix_Quit() {
+    if (bw::mixerLibrary.quit) bw::mixerLibrary.quit();
+}
+int SDLCALL Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunksize) {
+    if (!bw::mixerLibrary.openAudio) return SDL_SetError("SDL_mixer is not loaded");
+    return bw::mixerLibrary.openAudio(frequency, format, channels, chunksize);
+}
+void SDLCALL Mix_CloseAudio() {
+    if (bw::mixerLibrary.closeAudio) bw::mixerLibrary.closeAudio();
+}
+int SDLCALL Mix_QuerySpec(int* frequency, Uint16* format, int* channels) {
+    return bw::mixerLibrary.querySpec ? bw::mixerLibrary.querySpec(frequency, format, channels) : 0;
+}
+int SDLCALL Mix_AllocateChannels(int count) {
+    return bw::mixerLibrary.allocateChannels ? bw::mixerLibrary.allocateChannels(count) : 0;
+}
+Mix_Chunk* SDLCALL Mix_LoadWAV(const char* file) {
+    if (!bw::mixerLibrary.loadWav) {
+        SDL_SetError("SDL_mixer is not loaded");
+        return nullptr;
+    }
+    return bw::mixerLibrary.loadWav(file);
+}
+void SDLCALL Mix_FreeChunk(Mix_Chunk* chunk) {
+    if (bw::mixerLibrary.freeChunk) bw::mixerLibrary.freeChunk(chunk);
+}
+void SDLCALL Mix_SetPostMix(void(SDLCALL* mix)(void*, Uint8*, int), void* arg) {
+    if (bw::mixerLibrary.setPostMix) bw::mixerLibrary.setPostMix(mix, arg);
+}
+int SDLCALL Mix_RegisterEffect(int channel, Mix_EffectFunc_t f, Mix_EffectDone_t d, void* arg) {
+    return bw::mixerLibrary.registerEffect ? bw::mixerLibrary.registerEffect(channel, f, d, arg) : 0;
+}
+int SDLCALL Mix_UnregisterAllEffects(int channel) {
+    return bw::mixerLibrary.unregisterAllEffects ? bw::mixerLibrary.unregisterAllEffects(channel) : 0;
+}
+int SDLCALL Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops) {
+    return bw::mixerLibrary.playChannel ? bw::mixerLibrary.playChannel(channel, chunk, loops) : -1;
+}
+int SDLCALL Mix_Volume(int channel, int volume) {
+    return bw::mixerLibrary.volume ? bw::mixerLibrary.volume(channel, volume) : 0;
+}
+int SDLCALL Mix_HaltChannel(int channel) {
+    return bw::mixerLibrary.haltChannel ? bw::mixerLibrary.haltChannel(channel) : 0;
+}
+void SDLCALL Mix_Pause(int channel) {
+    if (bw::mixerLibrary.pause) bw::mixerLibrary.pause(channel);
+}
+void SDLCALL Mix_Resume(int channel) {
+    if (bw::mixerLibrary.resume) bw::mixerLibrary.resume(channel);
+}
+int SDLCALL Mix_Playing(int channel) { return bw::mixerLibrary.playing ? bw::mixerLibrary.playing(channel) : 0; }
+}
+
 namespace bw {
 
 namespace {
@@ -47,6 +186,11 @@ constexpr int kMixFrames = 1024;
 
 // Opens the sound device; false, with the one message a player sees, when none opens.
 bool OpenDevice() {
+    std::string why;
+    if (!sdl::LoadMixer(why)) {
+        diag::Warningf("ballworks: no sound (%s); playing silently", why.c_str());
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         diag::Warningf("ballworks: no sound (SDL: %s); playing silently", SDL_GetError());
         return false;
