@@ -1,5 +1,7 @@
 #include "platform/content/documents.h"
 
+#include "platform/content/json_reader.h"
+
 #include "platform/core/assets.h"
 #include "platform/core/diagnostics.h"
 #include "platform/core/json_depth.h"
@@ -99,16 +101,7 @@ std::shared_ptr<const json> Documents::Get(const std::string& file, std::vector<
     constexpr size_t kParsedBudget = 4u << 20;
     if (auto it = parsed.find(label); it != parsed.end() && it->second.first == *text)
         return documents_[file] = it->second.second;
-    // Refused before the parser (and every reader after it) recurses that deep.
-    if (std::string deep = JsonNestingProblem(*text); !deep.empty()) {
-        errors.push_back({label, "", deep});
-        documents_[file] = nullptr;
-        return nullptr;
-    }
-    // The library's exceptions never leave here: a text that does not parse is
-    // parsed again to find the object and field where it stops.
-    try {
-        auto doc = std::make_shared<const json>(json::parse(*text));
+    auto keep = [&](std::shared_ptr<const json> doc) {
         documents_[file] = doc;
         if (auto old = parsed.find(label); old != parsed.end()) {  // the file has changed since
             parsedBytes -= old->second.first.size();
@@ -119,6 +112,20 @@ std::shared_ptr<const json> Documents::Get(const std::string& file, std::vector<
             parsed[label] = {std::move(*text), doc};
         }
         return doc;
+    };
+    // Our own reader takes sound content, the library's document faster; what
+    // it gives up on, the library parses below and says what is wrong with it.
+    if (auto doc = std::make_shared<json>(); content::ReadJson(*text, *doc)) return keep(std::move(doc));
+    // Refused before the parser (and every reader after it) recurses that deep.
+    if (std::string deep = JsonNestingProblem(*text); !deep.empty()) {
+        errors.push_back({label, "", deep});
+        documents_[file] = nullptr;
+        return nullptr;
+    }
+    // The library's exceptions never leave here: a text that does not parse is
+    // parsed again to find the object and field where it stops.
+    try {
+        return keep(std::make_shared<const json>(json::parse(*text)));
     } catch (const json::parse_error& e) {  // the library's message gives line and column
         errors.push_back({label, "", std::string("not valid JSON: ") + e.what()});
         documents_[file] = nullptr;
