@@ -96,8 +96,12 @@ private:
 
     static const char* Chars(const unsigned char* p) { return reinterpret_cast<const char*>(p); }
 
+    // The scans below run on a copy of the position: a byte read through p_
+    // could be one of p_'s own, so the compiler would store p_ before each.
     void SkipSpace() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        const unsigned char* p = p_;
+        while (p != end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+        p_ = p;
     }
     bool At(unsigned char c) const { return p_ != end_ && *p_ == c; }
     bool Word(const char* word, size_t n) {
@@ -204,7 +208,9 @@ private:
     bool Text(std::string& s) {
         const unsigned char* run = ++p_;
         for (;;) {
-            while (p_ != end_ && kByteKinds[*p_] == kPlain) ++p_;
+            const unsigned char* p = p_;
+            while (p != end_ && kByteKinds[*p] == kPlain) ++p;
+            p_ = p;
             if (p_ == end_) return false;
             switch (kByteKinds[*p_]) {
                 case kQuote:
@@ -299,9 +305,11 @@ private:
     }
 
     bool Digits() {
-        const unsigned char* start = p_;
-        while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-        return p_ != start;
+        const unsigned char* p = p_;
+        while (p != end_ && *p >= '0' && *p <= '9') ++p;
+        const bool any = p != p_;
+        p_ = p;
+        return any;
     }
 
     bool Number(json& out) {
