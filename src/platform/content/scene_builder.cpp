@@ -161,8 +161,9 @@ void SceneBuilder::AddComponent(GameObject& o, const json& cs, const Site& at, P
     }
     const FieldsTaken keys = SetFields(*c, cs, world_.assets(), at.file, at.object, type, at.errors, pending.refs);
     for (const ContentKey& k : keys) {
-        if (*k.key == "type") continue;
-        if (*k.key == "enabled") {
+        const std::string_view key = *k.key;  // compared by length first
+        if (key == "type") continue;
+        if (key == "enabled") {
             if (k.value->is_boolean()) c->enabled_ = k.value->get<bool>();
             else at.Fail(diag::Shown(type) + ".enabled must be true or false");
             continue;
