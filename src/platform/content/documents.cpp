@@ -1,5 +1,10 @@
 #include "platform/content/documents.h"
 
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/content/json_reader.h"
 #include "platform/core/assets.h"
 #include "platform/core/diagnostics.h"
 #include "platform/core/json_depth.h"
@@ -78,6 +83,28 @@ private:
     bool Value() { return true; }
 };
 
+// A digest of a file's text, to tell whether the file has changed since it was
+// parsed without holding on to the text (as large as the file, for as long as
+// the process runs). Each step takes in eight bytes by a one-to-one function
+// of the digest so far, so two texts of one length that differ only within
+// one block of eight never have the same digest.
+std::uint64_t Digest(std::string_view text) {
+    auto mix = [](std::uint64_t h) {
+        h *= 0xff51afd7ed558ccdULL;
+        return h ^ (h >> 33);
+    };
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ text.size();
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        h = mix(h ^ word);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, text.data() + at, text.size() - at);
+    return mix(mix(h ^ tail));
+}
+
 }  // namespace
 
 std::shared_ptr<const json> Documents::Get(const std::string& file, std::vector<ContentError>& errors) {
@@ -91,14 +118,36 @@ std::shared_ptr<const json> Documents::Get(const std::string& file, std::vector<
         return nullptr;
     }
     // One parse per file and process: the start-up check and the first load of
-    // a scene read the same text, and share the document it parses to.
-    // Kept up to a budget (our content is some 70 KB): a tree of thousands of
-    // scenes is parsed again rather than held whole in memory.
-    static std::map<std::string, std::pair<std::string, std::shared_ptr<const json>>> parsed;
+    // a scene read the same text, and share the document it parses to (and a
+    // new loader, after a change to the content, the files that have not
+    // changed). Kept up to a budget (our content is some 70 KB): a tree of
+    // thousands of scenes is parsed again rather than held whole in memory.
+    struct Parsed {
+        size_t size;
+        std::uint64_t digest;  // of the text it was parsed from
+        std::shared_ptr<const json> doc;
+    };
+    static std::map<std::string, Parsed> parsed;
     static size_t parsedBytes = 0;
     constexpr size_t kParsedBudget = 4u << 20;
-    if (auto it = parsed.find(label); it != parsed.end() && it->second.first == *text)
-        return documents_[file] = it->second.second;
+    const std::uint64_t digest = Digest(*text);
+    if (auto it = parsed.find(label); it != parsed.end() && it->second.size == text->size() && it->second.digest == digest)
+        return documents_[file] = it->second.doc;
+    auto keep = [&](std::shared_ptr<const json> doc) {
+        documents_[file] = doc;
+        if (auto old = parsed.find(label); old != parsed.end()) {  // the file has changed since
+            parsedBytes -= old->second.size;
+            parsed.erase(old);
+        }
+        if (parsedBytes + text->size() <= kParsedBudget) {
+            parsedBytes += text->size();
+            parsed[label] = {text->size(), digest, doc};
+        }
+        return doc;
+    };
+    // Our own reader takes sound content, the library's document faster; what
+    // it gives up on, the library parses below and says what is wrong with it.
+    if (auto doc = std::make_shared<json>(); content::ReadJson(*text, *doc)) return keep(std::move(doc));
     // Refused before the parser (and every reader after it) recurses that deep.
     if (std::string deep = JsonNestingProblem(*text); !deep.empty()) {
         errors.push_back({label, "", deep});
@@ -108,17 +157,7 @@ std::shared_ptr<const json> Documents::Get(const std::string& file, std::vector<
     // The library's exceptions never leave here: a text that does not parse is
     // parsed again to find the object and field where it stops.
     try {
-        auto doc = std::make_shared<const json>(json::parse(*text));
-        documents_[file] = doc;
-        if (auto old = parsed.find(label); old != parsed.end()) {  // the file has changed since
-            parsedBytes -= old->second.first.size();
-            parsed.erase(old);
-        }
-        if (parsedBytes + text->size() <= kParsedBudget) {
-            parsedBytes += text->size();
-            parsed[label] = {std::move(*text), doc};
-        }
-        return doc;
+        return keep(std::make_shared<const json>(json::parse(*text)));
     } catch (const json::parse_error& e) {  // the library's message gives line and column
         errors.push_back({label, "", std::string("not valid JSON: ") + e.what()});
         documents_[file] = nullptr;

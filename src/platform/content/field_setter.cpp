@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "platform/content/values.h"
@@ -9,6 +10,7 @@
 #include "platform/core/diagnostics.h"
 #include "platform/core/fields.h"
 #include "platform/core/limits.h"
+#include "platform/core/object.h"
 
 namespace bw {
 
@@ -16,8 +18,12 @@ using nlohmann::json;
 using content::FiniteNumber;
 using content::ParseColor;
 
-bool FieldsTaken::Has(const std::string& key) const {
-    return std::any_of(names.begin(), names.end(), [&key](const char* n) { return key == n; });
+const std::string& ObjectLabel::text() const {
+    if (!known_) {
+        text_ = diag::Shown(parent_ ? parent_->Path() + "/" + *name_ : *name_);
+        known_ = true;
+    }
+    return text_;
 }
 
 namespace {
@@ -25,29 +31,41 @@ namespace {
 // Sets a component's fields from its JSON object, recording references for later.
 class JsonFieldSetter : public FieldBinder {
 public:
-    JsonFieldSetter(const json& node, Assets& assets, const std::string& file, const std::string& object,
-                    const std::string& type, std::vector<ContentError>& errors,
-                    std::vector<PendingRef>& refs)
-        : node_(node), assets_(assets), file_(file), object_(object), type_(type), errors_(errors), refs_(refs) {}
+    JsonFieldSetter(const json& node, Assets& assets, const std::string& file, const ObjectLabel& object,
+                    const std::string& type, std::vector<ContentError>& errors, std::vector<PendingRef>& refs)
+        : assets_(assets), file_(file), object_(object), type_(type), errors_(errors), refs_(refs) {
+        const auto& members = *node.get_ptr<const json::object_t*>();
+        keys_.reserve(members.size());
+        for (const auto& [key, value] : members) keys_.push_back({&key, &value});
+    }
 
-    FieldsTaken taken() const { return {used_}; }
+    FieldsTaken taken() { return std::move(keys_); }
 
 protected:
+    // The content's key `name`, or nullptr. A component's few keys are looked
+    // through in turn: quicker than the object's own lookup, which measures
+    // `name` again at each key it passes.
+    ContentKey* Find(const char* name) {
+        const size_t length = std::strlen(name);
+        for (ContentKey& k : keys_)
+            if (k.key->size() == length && std::memcmp(k.key->data(), name, length) == 0) return &k;
+        return nullptr;
+    }
     const json* Take(const char* name) {
-        auto it = node_.find(name);
-        if (it == node_.end()) return nullptr;
-        used_.push_back(name);  // field names are the components' own literals
-        return &*it;
+        ContentKey* k = Find(name);
+        if (!k) return nullptr;
+        k->taken = true;
+        return k->value;
     }
     void Wrong(const char* name, const char* kind) {
-        errors_.push_back({file_, object_, type_ + "." + name + " must be " + kind});
+        errors_.push_back({file_, object_.text(), type_ + "." + name + " must be " + kind});
     }
     // True when `v` is within the range the field declares; a message otherwise.
     bool InRange(const char* name, double v) {
         const FieldDeclaration& r = declared();
         if (v >= r.low && v <= r.high) return true;
-        errors_.push_back({file_, object_, type_ + "." + name + " must be from " + diag::Number(r.low) + " to " +
-                                               diag::Number(r.high) + ", not " + diag::Number(v)});
+        errors_.push_back({file_, object_.text(), type_ + "." + name + " must be from " + diag::Number(r.low) + " to " +
+                                                      diag::Number(r.high) + ", not " + diag::Number(v)});
         return false;
     }
     // Reads numbers into `out`; false (with a message) when one is not a number in range.
@@ -69,9 +87,9 @@ protected:
     }
 
     void Require(const char* n) override {
-        auto it = node_.find(n);
-        if (it == node_.end() || it->is_null())
-            errors_.push_back({file_, object_, type_ + "." + n + " must be set: the " + type_ + " cannot work without it"});
+        const ContentKey* k = Find(n);
+        if (!k || k->value->is_null())
+            errors_.push_back({file_, object_.text(), type_ + "." + n + " must be set: the " + type_ + " cannot work without it"});
     }
     void Bool(const char* n, bool& v) override {
         if (auto* j = Take(n)) j->is_boolean() ? void(v = j->get<bool>()) : Wrong(n, "true or false");
@@ -130,7 +148,7 @@ protected:
         if (!j || j->is_null()) return;
         if (!j->is_string()) return Wrong(n, "an object path");
         GameObject** slot = &v;
-        refs_.push_back({file_, object_, type_ + "." + n, j->get<std::string>(), [slot](GameObject* o, const ReferenceScope&) {
+        refs_.push_back({file_, object_.text(), type_ + "." + n, j->get<std::string>(), [slot](GameObject* o, const ReferenceScope&) {
                              *slot = o;
                              return std::string();
                          }});
@@ -148,7 +166,7 @@ protected:
             bool ok = !digits.empty() && digits.size() <= 4 &&
                       std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
             if (!ok) {
-                errors_.push_back({file_, object_, type_ + "." + n + ": '" + path +
+                errors_.push_back({file_, object_.text(), type_ + "." + n + ": '" + path +
                                                        "': after # comes the index of the component (0, 1, ...)"});
                 return;
             }
@@ -156,7 +174,7 @@ protected:
             path.resize(hash);
         }
         ComponentSlot slot = s;
-        refs_.push_back({file_, object_, type_ + "." + n, path, [slot, index](GameObject* o, const ReferenceScope& scope) {
+        refs_.push_back({file_, object_.text(), type_ + "." + n, path, [slot, index](GameObject* o, const ReferenceScope& scope) {
                              int seen = 0;
                              for (auto& c : o->components()) {
                                  if (!slot.matches(c.get())) continue;
@@ -174,7 +192,7 @@ protected:
         auto* j = Take(n);
         if (!j || j->is_null()) return;
         if (!j->is_string()) return Wrong(n, "a sprite name");
-        std::string name = j->get<std::string>();
+        const std::string& name = j->get_ref<const std::string&>();
         v.asset = assets_.FindSprite(name);
         if (v.asset) return;
         // A picture that is there but broken is its file's fault, said once.
@@ -182,7 +200,7 @@ protected:
             errors_.push_back({assets_.contentDir(), "", *broken});
         else
             errors_.push_back(
-                {file_, object_, type_ + "." + n + ": no sprite '" + diag::Shown(name) + "' (sprites/" + diag::Shown(name) + ".png)"});
+                {file_, object_.text(), type_ + "." + n + ": no sprite '" + diag::Shown(name) + "' (sprites/" + diag::Shown(name) + ".png)"});
     }
     void Clip(const char* n, AudioClip& v) override {
         auto* j = Take(n);
@@ -196,7 +214,7 @@ protected:
                 errors_.push_back({assets_.contentDir(), "", *broken});
                 return;
             }
-        errors_.push_back({file_, object_,
+        errors_.push_back({file_, object_.text(),
                                type_ + "." + n + ": no sound '" + diag::Shown(name) + "' (sounds/" + diag::Shown(name) + ".ogg or .wav)"});
     }
     // A named choice, parsed here once: play never reads the name again.
@@ -206,27 +224,26 @@ protected:
         int value = 0;
         if (!j->is_string() || !ParseChoice(c, j->get<std::string>(), value)) {
             std::string given = j->is_string() ? "'" + diag::Shown(j->get<std::string>()) + "'" : diag::Shown(j->dump());
-            errors_.push_back({file_, object_, type_ + "." + n + ": unknown value " + given + " (one of " + ChoiceList(c) + ")"});
+            errors_.push_back({file_, object_.text(), type_ + "." + n + ": unknown value " + given + " (one of " + ChoiceList(c) + ")"});
             return;
         }
         c.assign(c.slot, value);
     }
 
 private:
-    const json& node_;
     Assets& assets_;
     const std::string& file_;
-    const std::string& object_;
-    std::string type_;
+    const ObjectLabel& object_;
+    const std::string& type_;
     std::vector<ContentError>& errors_;
     std::vector<PendingRef>& refs_;
-    std::vector<const char*> used_;
+    FieldsTaken keys_;
 };
 
 }  // namespace
 
 FieldsTaken SetFields(Component& component, const json& node, Assets& assets, const std::string& file,
-                      const std::string& object, const std::string& type, std::vector<ContentError>& errors,
+                      const ObjectLabel& object, const std::string& type, std::vector<ContentError>& errors,
                       std::vector<PendingRef>& refs) {
     JsonFieldSetter setter(node, assets, file, object, type, errors, refs);
     component.Fields(setter);

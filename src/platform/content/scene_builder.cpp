@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <initializer_list>
+#include <string_view>
 
 #include "platform/content/field_setter.h"
 #include "platform/content/values.h"
@@ -22,30 +23,35 @@ using content::PlainNumber;
 
 namespace {
 constexpr int kMaxDepth = 40;
+
+bool OneOf(const std::string& key, std::initializer_list<std::string_view> keys) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 }  // namespace
 
 bool SceneBuilder::TemplateExists(const std::string& name) const {
     return world_.assets().Exists("templates/" + name + ".json");
 }
 
-GameObject* SceneBuilder::Build(const json& node, GameObject* parent, const std::string& file, Pending& pending,
-                                std::vector<ContentError>& errors, int depth) {
-    const std::string label = world_.assets().contentDir() + "/" + file;
-    std::string where = parent ? parent->Path() + "/?" : "?";
+GameObject* SceneBuilder::Build(const json& node, GameObject* parent, Pending& pending, std::vector<ContentError>& errors,
+                                int depth) {
+    const std::string& label = pending.label;
+    // Where an object is before its name is known, for the messages that come before it.
+    auto unnamed = [parent] { return parent ? parent->Path() + "/?" : std::string("?"); };
     if (!node.is_object()) {
-        errors.push_back({label, where, "an object must be a JSON object"});
+        errors.push_back({label, unnamed(), "an object must be a JSON object"});
         return nullptr;
     }
     if (depth > kMaxDepth) {
-        errors.push_back({label, where, "objects nested too deeply"});
+        errors.push_back({label, unnamed(), "objects nested too deeply"});
         return nullptr;
     }
     std::string name;
     if (auto it = node.find("name"); it != node.end()) {
-        if (!it->is_string()) errors.push_back({label, where, "name must be a text"});
+        if (!it->is_string()) errors.push_back({label, unnamed(), "name must be a text"});
         else name = it->get<std::string>();
     }
-    where = diag::Shown(parent ? parent->Path() + "/" + name : name);
+    const ObjectLabel where(parent, name);
     const Site at{label, where, errors};
 
     if (auto t = node.find("template"); t != node.end()) {
@@ -56,10 +62,9 @@ GameObject* SceneBuilder::Build(const json& node, GameObject* parent, const std:
         return o;
     }
 
-    static const std::set<std::string> allowed = {"name", "active", "position", "rotation", "scale", "components",
-                                                  "children"};
-    for (auto& [k, v] : node.items())
-        if (!allowed.count(k)) at.Fail("unknown key '" + diag::Shown(k) + "'");
+    for (const auto& [k, v] : *node.get_ptr<const json::object_t*>())
+        if (!OneOf(k, {"name", "active", "position", "rotation", "scale", "components", "children"}))
+            at.Fail("unknown key '" + diag::Shown(k) + "'");
     if (name.empty()) at.Fail("an object needs a name");
 
     GameObject* o = world_.CreateUnadopted(name, parent);
@@ -72,16 +77,16 @@ GameObject* SceneBuilder::Build(const json& node, GameObject* parent, const std:
     if (auto kids = node.find("children"); kids != node.end()) {
         if (!kids->is_array()) at.Fail("children must be a list");
         else
-            for (auto& k : *kids) Build(k, o, file, pending, errors, depth + 1);
+            for (auto& k : *kids) Build(k, o, pending, errors, depth + 1);
     }
     return o;
 }
 
 GameObject* SceneBuilder::BuildInstance(const json& node, const json& t, GameObject* parent, const Site& at,
                                         Pending& pending, int depth) {
-    static const std::set<std::string> allowed = {"template", "name", "position", "rotation", "scale", "active"};
-    for (auto& [k, v] : node.items())
-        if (!allowed.count(k)) at.Fail("unknown key '" + diag::Shown(k) + "' on a template instance");
+    for (const auto& [k, v] : *node.get_ptr<const json::object_t*>())
+        if (!OneOf(k, {"template", "name", "position", "rotation", "scale", "active"}))
+            at.Fail("unknown key '" + diag::Shown(k) + "' on a template instance");
     if (!t.is_string()) {
         at.Fail("template must be a template name");
         return nullptr;
@@ -103,9 +108,10 @@ GameObject* SceneBuilder::BuildInstance(const json& node, const json& t, GameObj
     auto doc = documents_.Get(tfile, at.errors);
     if (!doc) return nullptr;
     Pending inner;
+    inner.label = world_.assets().contentDir() + "/" + tfile;
     inner.templateStack = pending.templateStack;
     inner.templateStack.push_back(tname);
-    GameObject* o = Build(*doc, parent, tfile, inner, at.errors, depth + 1);
+    GameObject* o = Build(*doc, parent, inner, at.errors, depth + 1);
     // The template's own references point inside it, so they resolve against it alone.
     if (o) Resolve(inner.refs, ReferenceScope({o}), at.errors);
     return o;
@@ -142,25 +148,27 @@ void SceneBuilder::Place(GameObject* o, const json& node, const Site& at) {
 }
 
 void SceneBuilder::AddComponent(GameObject& o, const json& cs, const Site& at, Pending& pending) {
-    if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string()) {
+    const auto t = cs.find("type");  // the end where `cs` is not an object
+    if (t == cs.end() || !t->is_string()) {
         at.Fail("a component needs a \"type\"");
         return;
     }
-    std::string type = cs["type"].get<std::string>();
+    const std::string& type = t->get_ref<const std::string&>();
     auto c = Registry::Global().Create(type);
     if (!c) {
         at.Fail("unknown component or behaviour '" + diag::Shown(type) + "'");
         return;
     }
-    const FieldsTaken taken = SetFields(*c, cs, world_.assets(), at.file, at.object, type, at.errors, pending.refs);
-    for (auto& [k, v] : cs.items()) {
-        if (k == "type") continue;
-        if (k == "enabled") {
-            if (v.is_boolean()) c->enabled_ = v.get<bool>();
+    const FieldsTaken keys = SetFields(*c, cs, world_.assets(), at.file, at.object, type, at.errors, pending.refs);
+    for (const ContentKey& k : keys) {
+        const std::string_view key = *k.key;  // compared by length first
+        if (key == "type") continue;
+        if (key == "enabled") {
+            if (k.value->is_boolean()) c->enabled_ = k.value->get<bool>();
             else at.Fail(diag::Shown(type) + ".enabled must be true or false");
             continue;
         }
-        if (!taken.Has(k)) at.Fail(diag::Shown(type) + " has no field '" + diag::Shown(k) + "'");
+        if (!k.taken) at.Fail(diag::Shown(type) + " has no field '" + diag::Shown(*k.key) + "'");
     }
     o.Attach(std::move(c));
 }
@@ -169,13 +177,15 @@ std::vector<GameObject*> SceneBuilder::BuildScene(const std::string& file, std::
     std::vector<GameObject*> roots;
     auto doc = documents_.Get(file, errors);
     if (!doc) return roots;
-    if (!doc->is_object() || !doc->contains("objects") || !(*doc)["objects"].is_array()) {
-        errors.push_back({world_.assets().contentDir() + "/" + file, "", "a scene must be {\"objects\": [...]}"});
+    Pending pending;
+    pending.label = world_.assets().contentDir() + "/" + file;
+    const auto objects = doc->find("objects");  // the end where the document is not an object
+    if (objects == doc->end() || !objects->is_array()) {
+        errors.push_back({pending.label, "", "a scene must be {\"objects\": [...]}"});
         return roots;
     }
-    Pending pending;
-    for (auto& node : (*doc)["objects"])
-        if (GameObject* o = Build(node, nullptr, file, pending, errors, 0)) roots.push_back(o);
+    for (auto& node : *objects)
+        if (GameObject* o = Build(node, nullptr, pending, errors, 0)) roots.push_back(o);
     Resolve(pending.refs, ReferenceScope(roots), errors);
     return roots;
 }
@@ -185,8 +195,9 @@ GameObject* SceneBuilder::BuildTemplate(const std::string& name, std::vector<Con
     auto doc = documents_.Get(file, errors);
     if (!doc) return nullptr;
     Pending pending;
+    pending.label = world_.assets().contentDir() + "/" + file;
     pending.templateStack.push_back(name);
-    GameObject* o = Build(*doc, nullptr, file, pending, errors, 0);
+    GameObject* o = Build(*doc, nullptr, pending, errors, 0);
     if (o) Resolve(pending.refs, ReferenceScope({o}), errors);
     return o;
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/documents.h"
+#include "platform/content/field_setter.h"
 #include "platform/content/references.h"
 #include "platform/core/content_check.h"
 
@@ -32,6 +33,7 @@ private:
     // What building one file has gathered: the references to set once all of
     // it is built, and the templates it is inside of.
     struct Pending {
+        std::string label;  // the file as messages name it: "content/scenes/level1.json"
         std::vector<PendingRef> refs;
         std::vector<std::string> templateStack;  // to refuse a template that contains itself
     };
@@ -39,17 +41,17 @@ private:
     // Where in content a problem is: the file and the object, as messages name them.
     struct Site {
         const std::string& file;
-        const std::string& object;
+        const ObjectLabel& object;
         std::vector<ContentError>& errors;
-        void Fail(std::string problem) const { errors.push_back({file, object, std::move(problem)}); }
+        void Fail(std::string problem) const { errors.push_back({file, object.text(), std::move(problem)}); }
     };
 
     World& world_;
     Documents& documents_;
 
     // An object of `file` and its children (nullptr when it cannot be made at all).
-    GameObject* Build(const nlohmann::json& node, GameObject* parent, const std::string& file, Pending& pending,
-                      std::vector<ContentError>& errors, int depth);
+    GameObject* Build(const nlohmann::json& node, GameObject* parent, Pending& pending, std::vector<ContentError>& errors,
+                      int depth);
     // A template placed by `node` ({"template": t, ...}), built from its own file.
     GameObject* BuildInstance(const nlohmann::json& node, const nlohmann::json& t, GameObject* parent, const Site& at,
                               Pending& pending, int depth);

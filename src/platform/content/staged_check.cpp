@@ -33,13 +33,14 @@ void ContentCheck::OneLiveInstance(const std::string& typeName) {
 void ContentLoader::CheckBehaviours(const std::vector<GameObject*>& roots, const std::string& file,
                                     std::vector<ContentError>& errors) {
     std::map<std::string, std::string> firstOfType;
+    // One check for the file, told each object in turn: its name as messages
+    // give it is made once an object, not once a component.
+    ContentCheck check{world_, file, "", errors};
+    check.firstOfType = &firstOfType;
     std::function<void(GameObject*)> visit = [&](GameObject* o) {
+        if (!o->components().empty()) check.object = diag::Shown(o->Path());
         // Each component checks what it needs of its content itself.
-        for (auto& c : o->components()) {
-            ContentCheck check{world_, file, diag::Shown(o->Path()), errors};
-            check.firstOfType = &firstOfType;
-            c->CheckContent(check);
-        }
+        for (auto& c : o->components()) c->CheckContent(check);
         for (GameObject* k : o->children()) visit(k);
     };
     for (GameObject* r : roots) visit(r);
