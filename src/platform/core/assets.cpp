@@ -27,6 +27,17 @@ std::optional<std::string> Assets::ReadText(const std::string& relativePath) con
     if (!f) return std::nullopt;
     // No further than a content file may be long (an endless one, /dev/zero, stops here).
     std::string text;
+    // A file whose length can be told is read in one go, into a string made
+    // once at that length (not one that doubles as it grows, a large scene's
+    // pages copied over and over); the loop below takes whatever follows.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long end = std::ftell(f);
+        std::rewind(f);
+        if (end > 0 && end <= limits::kMaxContentFileBytes) {
+            text.resize(static_cast<size_t>(end));
+            text.resize(std::fread(text.data(), 1, text.size(), f));
+        }
+    }
     char buf[1 << 16];
     bool tooLong = false;
     for (size_t n; !tooLong && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
