@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "nm_words.h"
+
 namespace bw::test {
 namespace {
 
@@ -24,21 +26,13 @@ struct Listed {
 // `nm` over a file (`options`: -D for the dynamic table alone).
 Listed Nm(const std::string& options, const fs::path& file) {
     Listed out;
-    std::string command = std::string("'") + BW_NM + "' " + options + " '" + file.string() + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        std::istringstream words(buffer);
-        std::vector<std::string> w;
-        for (std::string x; words >> x;) w.push_back(x);
+    for (const auto& w : NmWords(options, file)) {
         if (w.size() < 2) continue;
         const std::string& type = w[w.size() - 2];
         std::string name = w.back().substr(0, w.back().find('@'));
         out.all.insert(type + " " + name);
         if (w.size() == 3 && type != "U" && type != "w") out.defined.insert(name);
     }
-    pclose(pipe);
     return out;
 }
 

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "nm_words.h"
+
 namespace bw::test {
 namespace {
 
@@ -176,19 +178,11 @@ struct Symbols {
 
 Symbols SymbolsOf(const fs::path& library) {
     Symbols out;
-    std::string command = std::string("'") + BW_NM + "' '" + library.string() + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        std::istringstream words(buffer);
-        std::vector<std::string> w;
-        for (std::string x; words >> x;) w.push_back(x);
+    for (const auto& w : NmWords("", library)) {
         if (w.size() == 2 && w[0] == "U") out.needed.insert(w[1]);
         else if (w.size() == 3 && w[1].size() == 1 && std::string("TDBRGS").find(w[1][0]) != std::string::npos)
             out.defined.insert(w[2]);
     }
-    pclose(pipe);
     return out;
 }
 
